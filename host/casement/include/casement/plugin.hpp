@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "casement/error.hpp"
+#include "casement/ipc.hpp"
+#include "casement/json.hpp"
+#include "casement/window_event.hpp"
+
+namespace casement {
+
+class AppHandle;
+class Window;
+
+// A plugin of the shell. The builder initialises plugins in registration
+// order, each with its settings object from the configuration (null when the
+// configuration has none under the plugin's name).
+class Plugin {
+ public:
+  virtual ~Plugin() = default;
+
+  // The plugin's key: finds its settings and prefixes its commands
+  // ("plugin:{name}|{command}").
+  virtual std::string_view name() const = 0;
+
+  virtual Result<void> initialize(const AppHandle& app, const Json& settings);
+
+  // Scripts added to every page at document start.
+  virtual std::vector<std::string> init_scripts() const { return {}; }
+
+  // Runs the command `command` of this plugin. Returns false when the plugin
+  // has no command of that name (the call is then rejected as not found);
+  // otherwise the plugin answers through call.resolver, now or later.
+  virtual bool invoke(const AppHandle& app, std::string_view command, Invoke& call);
+
+  virtual void on_run_event(const AppHandle& app, const RunEvent& event);
+  virtual void on_window_event(const Window& window, const WindowEvent& event);
+
+  // The shell's exit clean-up: called once, in registration order, before
+  // the process ends.
+  virtual void on_exit(const AppHandle& app);
+};
+
+}  // namespace casement

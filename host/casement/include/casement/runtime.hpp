@@ -1,0 +1,106 @@
+#pragma once
+
+// The interface every runtime (GTK, Win32, the headless mock) implements.
+// The shell's core owns the logic; a runtime only moves events, calls and
+// pixels between the system and the core.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "casement/config.hpp"
+#include "casement/error.hpp"
+#include "casement/ipc.hpp"
+#include "casement/window.hpp"
+#include "casement/window_event.hpp"
+
+namespace casement {
+
+// A response of the shell's local origin.
+struct AssetResponse {
+  int status = 200;
+  std::string mime_type;
+  std::vector<std::pair<std::string, std::string>> headers;
+  Bytes body;
+};
+
+// A page call as the runtime's transport received it.
+struct IpcRequest {
+  std::string command;
+  InvokeBody body;
+  std::string webview;  // label of the web view the call came from
+  Origin origin;
+};
+
+// The core's side of one window, handed to the runtime at creation.
+class WindowDelegate {
+ public:
+  virtual ~WindowDelegate() = default;
+  virtual void on_window_event(const WindowEvent& event) = 0;
+  // Called on the main thread; `resolver` answers the page.
+  virtual void on_ipc(IpcRequest request, Resolver resolver) = 0;
+  // A request to the shell's local origin, path beginning with "/".
+  virtual AssetResponse on_asset(std::string_view path) = 0;
+  // Scripts to run at document start in every page of the window.
+  virtual std::vector<std::string> init_scripts() = 0;
+  // The origin the runtime serves local content from (for its checks).
+};
+
+class WindowBackend {
+ public:
+  virtual ~WindowBackend() = default;
+  virtual Result<void> show() = 0;
+  virtual Result<void> hide() = 0;
+  virtual Result<void> unminimize() = 0;
+  virtual Result<void> minimize() = 0;
+  virtual Result<void> maximize() = 0;
+  virtual Result<void> set_focus() = 0;
+  virtual Result<void> set_title(const std::string& title) = 0;
+  virtual Result<std::string> title() = 0;
+  virtual Result<bool> is_visible() = 0;
+  virtual Result<bool> is_minimized() = 0;
+  virtual Result<bool> is_maximized() = 0;
+  virtual Result<bool> is_focused() = 0;
+  virtual Result<NativeHandle> native_handle() = 0;
+  virtual Result<void> close() = 0;
+  // Delivers an event to the window's page (queued until its bridge is ready).
+  virtual void deliver_event(const std::string& name, const Json& payload) = 0;
+};
+
+// The core's side of the whole runtime.
+class RuntimeDelegate {
+ public:
+  virtual ~RuntimeDelegate() = default;
+  // The event loop is running: create windows, then call the app's callback.
+  virtual void on_ready() = 0;
+  // Every window was closed, or the system asks to quit.
+  virtual void on_exit_requested(int code) = 0;
+};
+
+class Runtime {
+ public:
+  virtual ~Runtime() = default;
+
+  // Short name, for logs ("gtk", "mock", "win32").
+  virtual std::string_view name() const = 0;
+
+  // Prepares the toolkit on the calling thread, which becomes the main thread.
+  virtual Result<void> initialize(const AppConfiguration& config) = 0;
+
+  // Runs the event loop until `quit` is called; returns the exit code.
+  virtual int run(RuntimeDelegate& delegate) = 0;
+  virtual void quit(int code) = 0;
+
+  // Thread-safe: runs `task` on the main thread, in order of posting.
+  virtual void post(std::function<void()> task) = 0;
+  virtual bool is_main_thread() const = 0;
+
+  virtual Result<std::unique_ptr<WindowBackend>> create_window(const WindowSettings& settings,
+                                                               std::shared_ptr<WindowDelegate> delegate) = 0;
+};
+
+using RuntimeFactory = std::function<std::unique_ptr<Runtime>()>;
+
+}  // namespace casement

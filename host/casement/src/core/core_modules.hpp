@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "casement/plugin.hpp"
+
+namespace casement::detail {
+
+// The shell's own modules (app, event, image, menu, path, resources, tray,
+// webview, window), registered after the caller's plugins.
+std::vector<std::shared_ptr<Plugin>> core_modules();
+
+}  // namespace casement::detail

@@ -1,0 +1,88 @@
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "casement/paths.hpp"
+
+namespace casement::paths {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Result<fs::path> xdg(const char* variable, const char* fallback) {
+  if (const char* v = std::getenv(variable); v && *v && fs::path(v).is_absolute()) return fs::path(v);
+  auto home = home_dir();
+  if (!home) return home;
+  return *home / fallback;
+}
+
+// The user-dirs file names Downloads and the other user folders; without an
+// entry the folder is "$HOME/Downloads".
+Result<fs::path> user_dir(const std::string& key, const char* fallback) {
+  auto home = home_dir();
+  if (!home) return home;
+  auto cfg = config_dir();
+  if (cfg) {
+    std::ifstream in(*cfg / "user-dirs.dirs");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.starts_with(key + "=")) continue;
+      std::string value = line.substr(key.size() + 1);
+      if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+      if (value.starts_with("$HOME")) return *home / fs::path(value.substr(5)).relative_path();
+      if (fs::path(value).is_absolute()) return fs::path(value);
+    }
+  }
+  return *home / fallback;
+}
+
+}  // namespace
+
+Result<fs::path> home_dir() {
+  if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h);
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return fs::path(pw->pw_dir);
+  return fail("the home folder is unknown");
+}
+
+Result<fs::path> config_dir() { return xdg("XDG_CONFIG_HOME", ".config"); }
+Result<fs::path> data_dir() { return xdg("XDG_DATA_HOME", ".local/share"); }
+Result<fs::path> local_data_dir() { return data_dir(); }
+Result<fs::path> cache_dir() { return xdg("XDG_CACHE_HOME", ".cache"); }
+Result<fs::path> download_dir() { return user_dir("XDG_DOWNLOAD_DIR", "Downloads"); }
+
+Result<fs::path> runtime_dir() {
+  if (const char* v = std::getenv("XDG_RUNTIME_DIR"); v && *v && fs::path(v).is_absolute()) return fs::path(v);
+  return fail("the user's runtime folder is unknown");
+}
+
+Result<fs::path> app_config_dir(std::string_view id) {
+  auto d = config_dir();
+  if (!d) return d;
+  return *d / id;
+}
+Result<fs::path> app_data_dir(std::string_view id) {
+  auto d = data_dir();
+  if (!d) return d;
+  return *d / id;
+}
+Result<fs::path> app_local_data_dir(std::string_view id) {
+  auto d = local_data_dir();
+  if (!d) return d;
+  return *d / id;
+}
+Result<fs::path> app_cache_dir(std::string_view id) {
+  auto d = cache_dir();
+  if (!d) return d;
+  return *d / id;
+}
+Result<fs::path> app_log_dir(std::string_view id) {
+  auto d = app_local_data_dir(id);
+  if (!d) return d;
+  return *d / "logs";
+}
+
+}  // namespace casement::paths

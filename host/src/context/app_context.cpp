@@ -1,0 +1,23 @@
+#include "context/app_context.hpp"
+
+#include "context/configuration.hpp"
+
+namespace tessle::context {
+
+casement::Result<casement::Context> build_context() {
+  casement::Context context;
+  auto config = make_configuration();
+  if (!config) return std::unexpected(config.error());
+  context.config = std::move(*config);
+
+  auto identity = make_package_identity();
+  if (!identity) return std::unexpected(identity.error());
+  context.package_info = std::move(*identity);
+
+  // Closing members.
+  context.applicationIcon.reset();
+  context.pluginScripts.reset();
+  return context;
+}
+
+}  // namespace tessle::context

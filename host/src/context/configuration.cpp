@@ -1,0 +1,148 @@
+#include "context/configuration.hpp"
+
+#include "tessle/build_settings.hpp"
+
+namespace tessle::context {
+
+using casement::Json;
+
+namespace {
+
+std::string https(const char* host) { return std::string("https://") + host; }
+std::string any_under(const char* scheme, const char* domain) { return std::string(scheme) + "://*." + domain; }
+
+// The shell's local origins, as the page sees them.
+constexpr const char* kAssetOrigin = "http://asset.localhost";
+constexpr const char* kCommandOrigin = "http://ipc.localhost";
+constexpr const char* kPageOrigin = "http://casement.localhost";
+
+std::string directive(const char* name, std::initializer_list<std::string> sources) {
+  std::string d = name;
+  for (const auto& s : sources) d += " " + s;
+  return d;
+}
+
+casement::WindowSettings main_window() {
+  casement::WindowSettings w;
+  w.label = "main";
+  w.create = true;
+  w.url = {casement::WindowUrl::Kind::App, "index.html"};
+  w.dragDropEnabled = true;
+  w.center = false;
+  w.width = 800;
+  w.height = 600;
+  w.resizable = true;
+  w.maximizable = true;
+  w.minimizable = true;
+  w.closable = true;
+  w.title = "Tessle";
+  w.fullscreen = false;
+  w.focus = true;
+  w.focusable = true;
+  w.transparent = false;
+  w.maximized = true;
+  w.visible = true;
+  w.decorations = true;
+  w.alwaysOnBottom = false;
+  w.alwaysOnTop = false;
+  w.visibleOnAllWorkspaces = false;
+  w.contentProtected = false;
+  w.skipTaskbar = false;
+  w.titleBarStyle = casement::TitleBarStyle::Visible;
+  w.hiddenTitle = false;
+  w.acceptFirstMouse = false;
+  w.shadow = true;
+  w.incognito = false;
+  w.zoomHotkeysEnabled = false;
+  w.browserExtensionsEnabled = false;
+  w.useHttpsScheme = false;
+  w.javascriptDisabled = false;
+  w.allowLinkPreview = true;
+  w.disableInputAccessoryView = false;
+  return w;
+}
+
+}  // namespace
+
+std::string content_security_policy() {
+  using namespace tessle::build;
+  const std::string storage = any_under("https", kObjectStorageDomain);
+  const std::string maker = any_under("https", kMakerDomain);
+  const std::string image_sources[] = {"'self'", "data:", "blob:", "asset:", kAssetOrigin, storage};
+  auto media = [&](const char* name) {
+    std::string d = name;
+    for (const auto& s : image_sources) d += " " + s;
+    return d;
+  };
+  std::string directives[] = {
+      directive("default-src", {"'self'"}),
+      media("img-src"),
+      media("media-src"),
+      directive("style-src", {"'self'", "'unsafe-inline'", https(kFontStylesheetHost)}),
+      directive("font-src", {"'self'", https(kFontFileHost), "data:"}),
+      directive("connect-src",
+                {"data:", "blob:", "ipc:", "asset:", kAssetOrigin, kCommandOrigin, kPageOrigin,
+                 https(kAdminApiHostStaging), https(kAdminApiHostDevelopment), https(kOfficeResourceHost),
+                 any_under("https", kErrorReportingDomain), https(kIdentityProviderHost),
+                 any_under("wss", kMakerDomain), any_under("wss", kTelephonyDomain), https(kAdminApiHostProduction),
+                 storage, https(kAppApiHostUs), maker}),
+      directive("worker-src", {"'self'", "casement:", "blob:", maker, https(kPackageCdnHost)}),
+      directive("script-src", {"'self'", https(kPackageCdnHost)}),
+  };
+  std::string policy;
+  for (const auto& d : directives) {
+    if (!policy.empty()) policy += "; ";
+    policy += d;
+  }
+  policy += ";";
+  return policy;
+}
+
+casement::Result<casement::AppConfiguration> make_configuration() {
+  casement::AppConfiguration config;
+  config.productName = kProductName;
+  config.version = kVersion;
+  config.identifier = tessle::build::kIdentifier;
+  config.windows.push_back(main_window());
+
+  auto& security = config.security;
+  security.csp = content_security_policy();
+  security.freezePrototype = false;
+  security.dangerousDisableAssetCspModification = false;
+  security.assetProtocol = {false, {}};
+  security.isolation = false;
+  security.headers.crossOriginEmbedderPolicy = "require-corp";
+  security.headers.crossOriginOpenerPolicy = "same-origin";
+
+  auto dev_url = casement::Url::parse("http://localhost:4200/");
+  if (!dev_url) return casement::fail("the development address does not parse");
+  config.build.devUrl = *dev_url;
+  config.build.frontendDist = "../dist";
+
+  config.bundle.icon = {"icons/32x32.png", "icons/128x128.png", "icons/256x256.png", "icons/icon.icns",
+                        "icons/icon.ico"};
+  config.bundle.webviewInstallMode = casement::BundleConfig::WebviewInstall::DownloadBootstrapper;
+  config.bundle.webviewInstallSilent = true;
+
+  config.plugins["deep-link"] = Json{{"desktop", Json{{"schemes", Json::array({kDeepLinkScheme})}}}};
+  config.plugins["updater"] = Json{
+      {"active", true},
+      {"dialog", true},
+      {"endpoints", Json::array({https(tessle::build::kUpdateHost) + "/desktop-app/updates/latest.json"})},
+      {"pubkey", tessle::build::kUpdaterPublicKey},
+      {"windows", Json{{"installMode", "passive"}}},
+      {"dangerousInsecureTransportProtocol", true},
+  };
+  config.plugins["fs"] = Json{{"requireLiteralLeadingDot", false}};
+  config.plugins["notifications"] = Json{{"permissions", Json::array({"*"})}};
+  config.plugins["process"] = Json{{"permissions", Json::array({"*"})}};
+  return config;
+}
+
+casement::Result<casement::PackageIdentity> make_package_identity() {
+  auto version = casement::Version::parse(kVersion);
+  if (!version) return casement::fail(std::string("the version ") + kVersion + " does not parse");
+  return casement::PackageIdentity{kProductName, *version, "you", "Tessle Chat", kProductName};
+}
+
+}  // namespace tessle::context

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "context/configuration.hpp"
+TEST(Configuration, Builds) { ASSERT_TRUE(tessle::context::make_configuration()); }
