@@ -19,7 +19,6 @@
 #include "context/app_context.hpp"
 #include "main/commands.hpp"
 #include "main/lifecycle.hpp"
-#include "main/platform_runtime.hpp"
 
 namespace tessle::host {
 
@@ -34,7 +33,6 @@ namespace {
 }  // namespace
 
 casement::App start(StartOptions options) {
-  if (!options.runtime) options.runtime = platform_runtime();
   if (!options.make_context) options.make_context = context::build_context;
 
   casement::Builder builder;

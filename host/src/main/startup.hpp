@@ -16,7 +16,7 @@ inline constexpr int kStartupFailureStatus = 101;
 using ContextFactory = std::function<casement::Result<casement::Context>()>;
 
 struct StartOptions {
-  casement::RuntimeFactory runtime;  // the platform's by default
+  casement::RuntimeFactory runtime;  // required
   ContextFactory make_context;       // the built-in context by default
 };
 
