@@ -87,6 +87,8 @@ class Runtime {
   virtual std::string_view name() const = 0;
 
   // Prepares the toolkit on the calling thread, which becomes the main thread.
+  // Called after the plugins have started; `post` must already work before
+  // it (plugins may emit events while they start).
   virtual Result<void> initialize(const AppConfiguration& config) = 0;
 
   // Runs the event loop until `quit` is called; returns the exit code.

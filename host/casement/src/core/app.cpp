@@ -367,11 +367,10 @@ Result<App> Builder::build(Context context) {
   state->handler = handler_;
   state->window_handlers = window_handlers_;
 
-  if (auto ok = state->runtime->initialize(state->context.config); !ok)
-    return fail("the " + std::string(state->runtime->name()) + " runtime cannot start: " + ok.error().message);
-
   if (state->context.assetProvider) state->context.assetProvider->setUp();
 
+  // Plugins start before the toolkit: a second launch hands over and ends
+  // during its plugins' start, and must not need a display for that.
   AppHandle handle(state);
   static const Json kNoSettings = nullptr;
   for (auto& plugin : state->plugins) {
@@ -380,6 +379,9 @@ Result<App> Builder::build(Context context) {
     if (auto ok = plugin->initialize(handle, settings); !ok)
       return fail("plugin " + std::string(plugin->name()) + " failed to initialise: " + ok.error().message);
   }
+
+  if (auto ok = state->runtime->initialize(state->context.config); !ok)
+    return fail("the " + std::string(state->runtime->name()) + " runtime cannot start: " + ok.error().message);
   return App(std::move(state));
 }
 

@@ -28,7 +28,8 @@ struct System::Impl {
     changed.notify_all();
   }
 
-  bool on_main() const { return std::this_thread::get_id() == main_thread; }
+  // Before the loop runs, the thread that builds the app counts as main.
+  bool on_main() const { return main_thread == std::thread::id() || std::this_thread::get_id() == main_thread; }
 
   void note(const std::string& label, const char* what) {
     std::lock_guard lock(mutex);
