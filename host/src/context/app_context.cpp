@@ -1,6 +1,7 @@
 #include "context/app_context.hpp"
 
 #include "context/configuration.hpp"
+#include "context/memory_assets.hpp"
 
 namespace tessle::context {
 
@@ -16,6 +17,8 @@ casement::Result<casement::Context> build_context() {
 
   // Closing members.
   context.applicationIcon.reset();
+  // Until the generated asset table is built in, a page of its own says so.
+  context.assetProvider = stand_in_assets();
   context.pluginScripts.reset();
   return context;
 }

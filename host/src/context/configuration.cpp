@@ -1,5 +1,6 @@
 #include "context/configuration.hpp"
 
+#include "casement/origins.hpp"
 #include "tessle/build_settings.hpp"
 
 namespace tessle::context {
@@ -11,10 +12,10 @@ namespace {
 std::string https(const char* host) { return std::string("https://") + host; }
 std::string any_under(const char* scheme, const char* domain) { return std::string(scheme) + "://*." + domain; }
 
-// The shell's local origins, as the page sees them.
-constexpr const char* kAssetOrigin = "http://asset.localhost";
-constexpr const char* kCommandOrigin = "http://ipc.localhost";
-constexpr const char* kPageOrigin = "http://casement.localhost";
+// The shell's local origins as the page sees them; their form depends on the
+// platform's web view (WebKitGTK: "ipc://localhost", WebView2:
+// "http://ipc.localhost"), so the shell says what they are.
+std::string scheme_source(std::string_view scheme) { return std::string(scheme) + ":"; }
 
 std::string directive(const char* name, std::initializer_list<std::string> sources) {
   std::string d = name;
@@ -68,7 +69,9 @@ std::string content_security_policy() {
   using namespace tessle::build;
   const std::string storage = any_under("https", kObjectStorageDomain);
   const std::string maker = any_under("https", kMakerDomain);
-  const std::string image_sources[] = {"'self'", "data:", "blob:", "asset:", kAssetOrigin, storage};
+  const std::string asset_scheme = scheme_source(casement::origins::kAssetScheme);
+  const std::string image_sources[] = {"'self'", "data:", "blob:", asset_scheme, casement::origins::asset_origin(),
+                                       storage};
   auto media = [&](const char* name) {
     std::string d = name;
     for (const auto& s : image_sources) d += " " + s;
@@ -81,12 +84,15 @@ std::string content_security_policy() {
       directive("style-src", {"'self'", "'unsafe-inline'", https(kFontStylesheetHost)}),
       directive("font-src", {"'self'", https(kFontFileHost), "data:"}),
       directive("connect-src",
-                {"data:", "blob:", "ipc:", "asset:", kAssetOrigin, kCommandOrigin, kPageOrigin,
+                {"data:", "blob:", scheme_source(casement::origins::kChannelScheme), asset_scheme,
+                 casement::origins::asset_origin(), casement::origins::channel_origin(),
+                 casement::origins::page_origin(),
                  https(kAdminApiHostStaging), https(kAdminApiHostDevelopment), https(kOfficeResourceHost),
                  any_under("https", kErrorReportingDomain), https(kIdentityProviderHost),
                  any_under("wss", kMakerDomain), any_under("wss", kTelephonyDomain), https(kAdminApiHostProduction),
                  storage, https(kAppApiHostUs), maker}),
-      directive("worker-src", {"'self'", "casement:", "blob:", maker, https(kPackageCdnHost)}),
+      directive("worker-src",
+                {"'self'", scheme_source(casement::origins::kShellScheme), "blob:", maker, https(kPackageCdnHost)}),
       directive("script-src", {"'self'", https(kPackageCdnHost)}),
   };
   std::string policy;

@@ -50,6 +50,7 @@ casement::App start(StartOptions options) {
   builder.plugin(casement::plugins::process::make());
   builder.plugin(casement::plugins::http::make());
   builder.on_window_event(on_window_event);
+  if (options.extend) options.extend(builder);
 
   // The context is large and built recursively: it gets a thread with a big
   // stack of its own while the main thread waits.

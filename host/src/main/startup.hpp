@@ -18,6 +18,8 @@ using ContextFactory = std::function<casement::Result<casement::Context>()>;
 struct StartOptions {
   casement::RuntimeFactory runtime;  // required
   ContextFactory make_context;       // the built-in context by default
+  // Called after the host has set up the builder (test hosts add plugins).
+  std::function<void(casement::Builder&)> extend;
 };
 
 // Steps up to the build of the application: plugins in order, handlers, the

@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
   dup2(STDERR_FILENO, STDOUT_FILENO);
 
   auto sys = casement::runtime::mock::System::create();
-  auto app = tessle::host::start({.runtime = sys->factory(), .make_context = {}});
+  auto app = tessle::host::start({.runtime = sys->factory(), .make_context = {}, .extend = {}});
   app.handle().listen_any([](const std::string& event, const casement::Json& payload) {
     write_line({{"event", event}, {"payload", payload}});
   });

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,7 +46,12 @@ class WindowDelegate {
   virtual AssetResponse on_asset(std::string_view path) = 0;
   // Scripts to run at document start in every page of the window.
   virtual std::vector<std::string> init_scripts() = 0;
-  // The origin the runtime serves local content from (for its checks).
+  // A new document replaced the page of the window's web view: whatever the
+  // old page registered (its event listeners) is gone.
+  virtual void on_navigation(const std::string& url) {}
+  // Whether the page listens to `event`; a runtime sends the page no event
+  // that nobody there listens to.
+  virtual bool listens(std::string_view event) { return true; }
 };
 
 class WindowBackend {

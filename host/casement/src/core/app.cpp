@@ -104,6 +104,7 @@ class CoreWindowDelegate final : public WindowDelegate {
       log::error(kLogTarget, std::string("a window event handler failed: ") + e.what());
     }
     if (std::holds_alternative<window_event::Destroyed>(event)) {
+      app->events.clear(label_);
       bool last = false;
       {
         std::lock_guard lock(app->windows_mutex);
@@ -137,6 +138,15 @@ class CoreWindowDelegate final : public WindowDelegate {
     auto app = app_.lock();
     if (!app) return AssetResponse{503, "text/plain", {}, {}};
     return serve_asset(app->context, path);
+  }
+
+  void on_navigation(const std::string&) override {
+    if (auto app = app_.lock()) app->events.clear(label_);
+  }
+
+  bool listens(std::string_view event) override {
+    auto app = app_.lock();
+    return app && app->events.listens(label_, event);
   }
 
   std::vector<std::string> init_scripts() override {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "casement/app.hpp"
+#include "core/event_registry.hpp"
 
 namespace casement::detail {
 
@@ -51,6 +52,9 @@ struct AppState : std::enable_shared_from_this<AppState> {
   std::mutex listeners_mutex;
   std::map<std::uint64_t, AppHandle::EventListener> listeners;
   std::atomic<std::uint64_t> next_listener{1};
+
+  // The pages' event listeners, by web view.
+  EventRegistry events;
 
   WorkerPool pool;
   std::once_flag exit_handling;

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "core/text.hpp"
+
 namespace casement::detail {
 
 namespace {
@@ -89,9 +91,10 @@ AssetResponse serve_asset(const Context& context, std::string_view path) {
   AssetResponse response;
   for (auto& header : context.config.security.headers.set_headers()) response.headers.push_back(header);
 
-  // The query and fragment do not name the asset.
+  // The query and fragment do not name the asset; the engine hands the path
+  // percent-encoded, the keys are plain UTF-8.
   auto cut = path.find_first_of("?#");
-  std::string key(path.substr(0, cut));
+  std::string key = percent_decode(path.substr(0, cut)).value_or(std::string());
   if (key.empty() || key.front() != '/') key.insert(key.begin(), '/');
   if (key == "/") key = "/index.html";
 

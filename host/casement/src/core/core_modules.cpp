@@ -21,8 +21,15 @@ class NamedModule final : public Plugin {
 
 std::vector<std::shared_ptr<Plugin>> core_modules() {
   std::vector<std::shared_ptr<Plugin>> modules;
-  for (const char* name : {"app", "event", "image", "menu", "path", "resources", "tray", "webview", "window"})
-    modules.push_back(std::make_shared<NamedModule>(name));
+  for (const char* name : {"app", "event", "image", "menu", "path", "resources", "tray", "webview", "window"}) {
+    std::string_view n = name;
+    if (n == "event")
+      modules.push_back(make_event_module());
+    else if (n == "window")
+      modules.push_back(make_window_module());
+    else
+      modules.push_back(std::make_shared<NamedModule>(name));
+  }
   return modules;
 }
 

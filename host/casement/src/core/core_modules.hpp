@@ -11,4 +11,7 @@ namespace casement::detail {
 // webview, window), registered after the caller's plugins.
 std::vector<std::shared_ptr<Plugin>> core_modules();
 
+std::shared_ptr<Plugin> make_event_module();
+std::shared_ptr<Plugin> make_window_module();
+
 }  // namespace casement::detail

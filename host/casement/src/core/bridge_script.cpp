@@ -1,0 +1,18 @@
+#include "core/bridge_script.hpp"
+
+#include "casement/json.hpp"
+
+namespace casement::detail {
+
+std::string ipc_bridge_script(std::string_view channel, std::string_view label) {
+  // JSON is a JavaScript expression; the values are the shell's own.
+  Json config = {{"channel", std::string(channel)}, {"label", std::string(label)}};
+  std::string script = "(";
+  script += ipc_bridge_source();
+  script += ")(";
+  script += config.dump(-1, ' ', true);
+  script += ");\n";
+  return script;
+}
+
+}  // namespace casement::detail

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace casement::detail {
+
+// The text of js/ipc.js: a function expression that takes the runtime's
+// configuration ({channel, label}).
+std::string_view ipc_bridge_source();
+
+// The script a runtime injects at document start: the bridge called with
+// the channel's address (ending in "/") and the window's label.
+std::string ipc_bridge_script(std::string_view channel, std::string_view label);
+
+}  // namespace casement::detail

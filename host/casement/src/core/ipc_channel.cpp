@@ -1,0 +1,96 @@
+#include "core/ipc_channel.hpp"
+
+#include "core/text.hpp"
+
+namespace casement::detail::channel {
+
+namespace {
+
+constexpr std::string_view kCallPrefix = "/call/";
+constexpr std::string_view kBytesPrefix = "/bytes/";
+constexpr std::string_view kEventPrefix = "/event/";
+
+}  // namespace
+
+std::string name_too_long_text() {
+  return "the command name is longer than " + std::to_string(kMaxNameBytes) + " bytes";
+}
+std::string body_too_large_text() {
+  return "the call's body is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+}
+std::string not_json_text(std::string_view reason) { return "the call's body is not JSON: " + std::string(reason); }
+std::string unknown_route_text(std::string_view path) {
+  return "the command channel has no route " + std::string(path.substr(0, 64));
+}
+std::string wrong_method_text(std::string_view method, std::string_view route) {
+  return "the command channel takes " + std::string(route) + " here, not " + std::string(method.substr(0, 16));
+}
+std::string no_event_text(std::string_view id) {
+  return "no event payload " + std::string(id.substr(0, 32)) + " is waiting";
+}
+
+std::string_view method_for(Route route) { return route == Route::Event ? "GET" : "POST"; }
+
+Result<Target> parse_path(std::string_view path) {
+  Target target;
+  std::string_view rest;
+  if (path.starts_with(kCallPrefix)) {
+    target.route = Route::Call;
+    rest = path.substr(kCallPrefix.size());
+  } else if (path.starts_with(kBytesPrefix)) {
+    target.route = Route::Bytes;
+    rest = path.substr(kBytesPrefix.size());
+  } else if (path.starts_with(kEventPrefix)) {
+    target.route = Route::Event;
+    target.name = std::string(path.substr(kEventPrefix.size()));
+    if (target.name.empty() || target.name.size() > 19 ||
+        target.name.find_first_not_of("0123456789") != std::string::npos)
+      return fail(no_event_text(target.name));
+    return target;
+  } else {
+    return fail(unknown_route_text(path));
+  }
+  if (rest.empty()) return fail(std::string(kNoNameText));
+  // Each byte of a name takes at most three characters encoded.
+  if (rest.size() > 3 * kMaxNameBytes) return fail(name_too_long_text());
+  auto name = percent_decode(rest);
+  if (!name) return fail(std::string(kBadNameText));
+  if (name->size() > kMaxNameBytes) return fail(name_too_long_text());
+  if (name->empty()) return fail(std::string(kNoNameText));
+  target.name = std::move(*name);
+  return target;
+}
+
+Result<InvokeBody> decode_body(Route route, Bytes body) {
+  if (body.size() > kMaxBodyBytes) return fail(body_too_large_text());
+  if (route == Route::Bytes) return InvokeBody(std::move(body));
+  if (body.empty()) return InvokeBody(Json::object());  // a call without arguments
+  Json args = Json::parse(body.begin(), body.end(), nullptr, false);
+  if (args.is_discarded()) {
+    // Say where it went wrong without echoing the body back.
+    try {
+      [[maybe_unused]] Json ignored = Json::parse(body.begin(), body.end());
+    } catch (const Json::parse_error& e) {
+      return fail(not_json_text("syntax error at byte " + std::to_string(e.byte)));
+    }
+    return fail(not_json_text("syntax error"));
+  }
+  if (!args.is_object()) return fail(std::string(kNotObjectText));
+  return InvokeBody(std::move(args));
+}
+
+Answer encode(const InvokeResponse& response) {
+  Answer answer;
+  answer.status = response.ok ? 200 : 400;
+  if (const auto* bytes = std::get_if<Bytes>(&response.value)) {
+    answer.content_type = kBytesType;
+    answer.body.assign(bytes->begin(), bytes->end());
+  } else {
+    answer.body = std::get<Json>(response.value).dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+  return answer;
+}
+
+Answer reject(std::string_view text) { return encode(InvokeResponse{false, Json(std::string(text))}); }
+
+}  // namespace casement::detail::channel

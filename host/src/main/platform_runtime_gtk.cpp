@@ -1,0 +1,9 @@
+#include "casement/runtime/gtk.hpp"
+#include "main/platform_runtime.hpp"
+
+namespace tessle::host {
+
+// Linux: the window and its web view on GTK 3 and WebKitGTK.
+casement::RuntimeFactory platform_runtime() { return casement::runtime::gtk::factory(); }
+
+}  // namespace tessle::host
