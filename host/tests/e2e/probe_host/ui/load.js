@@ -1,0 +1,1 @@
+window.addEventListener('load', () => window.__CASEMENT_INTERNALS__.invoke('plugin:probe|report', { step: 'load' }));

@@ -1,0 +1,186 @@
+// The test interface: plays the scenario the host names and reports what the
+// page saw. Everything goes through the bridge the shell injected, as the
+// real interface's calls do; the malformed requests use the channel directly.
+const ipc = window.__CASEMENT_INTERNALS__;
+const invoke = ipc.invoke;
+const channel = 'ipc://localhost/';
+
+const report = (step, data) => invoke('plugin:probe|report', { step, data });
+const loaded = new Promise((resolve) => {
+  if (document.readyState === 'complete') resolve();
+  else window.addEventListener('load', () => resolve(), { once: true });
+});
+
+function withTimeout(promise, ms, what) {
+  return Promise.race([
+    promise,
+    new Promise((_, reject) => setTimeout(() => reject(new Error('timed out: ' + what)), ms)),
+  ]);
+}
+
+async function settle(promise) {
+  try {
+    return { ok: true, value: await promise };
+  } catch (error) {
+    return { ok: false, value: error instanceof Error ? String(error) : error };
+  }
+}
+
+async function raw(path, init) {
+  const response = await fetch(channel + path, init);
+  return { status: response.status, value: await response.text() };
+}
+
+const enc = encodeURIComponent;
+
+function waitFor(test, ms, what) {
+  return withTimeout(
+    new Promise((resolve) => {
+      const tick = () => (test() ? resolve(test()) : setTimeout(tick, 10));
+      tick();
+    }),
+    ms,
+    what,
+  );
+}
+
+// Registers a listener for the next `event`; the function it resolves with
+// waits for that event's payload.
+async function expect(event) {
+  let resolve;
+  const arrived = new Promise((r) => (resolve = r));
+  const stop = await ipc.listen(event, (e) => resolve(e.payload));
+  return () => withTimeout(arrived, 5000, event).finally(stop);
+}
+
+const scenarios = {
+  async start() {
+    await loaded;
+    await report('loaded', {
+      title: document.title,
+      windowTitle: await invoke('plugin:window|title'),
+      maximized: await invoke('plugin:window|is_maximized'),
+      visible: await invoke('plugin:window|is_visible'),
+      label: ipc.metadata.currentWindow.label,
+      url: location.href,
+    });
+  },
+
+  async policy() {
+    await loaded;
+    const page = await fetch(location.href);
+    const pageText = await page.text();
+    const fallback = await fetch('/no/such/route?x=1');
+    await report('policy', {
+      csp: page.headers.get('Content-Security-Policy'),
+      coep: page.headers.get('Cross-Origin-Embedder-Policy'),
+      coop: page.headers.get('Cross-Origin-Opener-Policy'),
+      type: page.headers.get('Content-Type'),
+      fallbackIsPage: (await fallback.text()) === pageText && fallback.status === 200,
+      violations: window.__probe.violations,
+      listedInlineRan: window.__probe.listedInlineRan,
+      unlistedInlineRan: window.__probe.unlistedInlineRan,
+      moduleRan: true,
+      expected: await invoke('plugin:probe|expected_hashes'),
+    });
+  },
+
+  async calls() {
+    await loaded;
+    const bytes = new Uint8Array([0, 1, 2, 254, 255]);
+    const back = await invoke('plugin:probe|echo', bytes);
+    await report('calls', {
+      echo: await settle(invoke('plugin:probe|echo', { text: 'h\u00e9 \u2028', n: 5, nested: { a: [1, 2] } })),
+      bytes: Array.from(new Uint8Array(back)),
+      bytesType: Object.prototype.toString.call(back),
+      title: await settle(invoke('plugin:window|title')),
+      focused: await settle(invoke('plugin:window|is_focused')),
+      unknown: await settle(invoke('nope')),
+      unknownPlugin: await settle(invoke('plugin:nope|x')),
+      frame: await waitFor(() => window.__probe.frame, 5000, 'the frame'),
+    });
+  },
+
+  async malformed() {
+    await loaded;
+    const echo = 'call/' + enc('plugin:probe|echo');
+    await report('malformed', {
+      notJson: await raw(echo, { method: 'POST', body: '{"a":' }),
+      notObject: await raw(echo, { method: 'POST', body: '[1,2]' }),
+      noName: await raw('call/', { method: 'POST', body: '{}' }),
+      badEscape: await raw('call/%E0%A4', { method: 'POST', body: '{}' }),
+      unknownRoute: await raw('nowhere', { method: 'POST', body: '{}' }),
+      wrongMethod: await raw(echo, { method: 'GET' }),
+      missingField: await settle(invoke('plugin:event|listen', {})),
+      wrongType: await settle(invoke('plugin:event|emit', { event: 5 })),
+      badEventName: await settle(invoke('plugin:event|emit', { event: 'bad name!' })),
+      hugeBody: await raw('bytes/' + enc('plugin:probe|echo'), { method: 'POST', body: new Uint8Array(64 << 20) }),
+      hugeName: await settle(invoke('x'.repeat(1 << 20))),
+      after: await settle(invoke('plugin:probe|echo', { still: 'here' })),
+    });
+  },
+
+  async events() {
+    await loaded;
+    const got = [];
+    const stopPing = await ipc.listen('probe:ping', (e) => got.push(e.payload));
+    // From a worker thread of the host: 100 small events, one of 1 MiB, then done.
+    let done = await expect('probe:done');
+    await invoke('plugin:probe|emit_later', { event: 'probe:ping', count: 100, large: 1 << 20, then: 'probe:done' });
+    const sent = await done();
+    const inOrder = got.every((p, i) => p.i === i);
+    const large = got[100] && got[100].large;
+    await stopPing();
+    // No longer listened to: the next ping must not arrive before its done.
+    done = await expect('probe:done');
+    await invoke('plugin:probe|emit_later', { event: 'probe:ping', count: 1, then: 'probe:done' });
+    await done();
+    const afterUnlisten = got.length;
+    // Sent by the page: its own listener and the host's native listener hear it.
+    const fromPage = await expect('probe:from-page');
+    await ipc.emit('probe:from-page', { x: 1 });
+    const toMain = await expect('probe:to-main');
+    await ipc.emitTo('main', 'probe:to-main', { y: 2 });
+    // The host's own event: the window comes back into focus.
+    const reopen = await expect('tessle:app-reopen');
+    await invoke('plugin:window|minimize');
+    await invoke('plugin:window|unminimize');
+    await invoke('plugin:window|set_focus');
+    await report('events', {
+      sent,
+      received: got.length,
+      inOrder,
+      largeLength: large ? large.length : 0,
+      largeIntact: !!large && /^x+$/.test(large),
+      afterUnlisten,
+      fromPage: await settle(fromPage()),
+      toMain: await settle(toMain()),
+      native: await invoke('plugin:probe|native_events'),
+      reopen: await settle(reopen()),
+    });
+  },
+
+  async 'bench-roundtrip'() {
+    await loaded;
+    const n = 10000;
+    for (let i = 0; i < 200; i++) await invoke('plugin:probe|noop');
+    await invoke('plugin:probe|noop_reset');
+    const t0 = performance.now();
+    for (let i = 0; i < n; i++) await invoke('plugin:probe|noop');
+    const total = performance.now() - t0;
+    await report('bench-roundtrip', { n, total_ms: total, ...(await invoke('plugin:probe|noop_stats')) });
+  },
+};
+
+(async () => {
+  const name = await invoke('plugin:probe|scenario');
+  document.getElementById('status').textContent = 'scenario: ' + name;
+  const play = scenarios[name];
+  if (!play) return report('error', { message: 'no scenario ' + name });
+  try {
+    await play();
+  } catch (error) {
+    await report('error', { message: String(error && error.stack ? error.stack : error) });
+  }
+  document.getElementById('status').textContent = 'scenario ' + name + ': done';
+})();
