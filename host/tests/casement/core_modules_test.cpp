@@ -1,0 +1,177 @@
+// The shell's event and window modules, called as the page calls them, on the
+// display-less runtime.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "casement/app.hpp"
+#include "casement/runtime/mock.hpp"
+#include "core/app_state.hpp"
+
+namespace {
+
+using casement::Invoke;
+using casement::InvokeResponse;
+using casement::Json;
+namespace mock = casement::runtime::mock;
+
+class AllowLocalMain final : public casement::acl::PermissionAuthority {
+ public:
+  casement::Result<casement::CommandScopes> resolve(std::string_view key,
+                                                    const casement::acl::CallSite& site) const override {
+    if (site.origin.is_local() && site.window == "main") return casement::CommandScopes{};
+    return casement::fail(casement::acl::not_allowed_text(key));
+  }
+};
+
+casement::WindowSettings window(const std::string& label, const std::string& title) {
+  casement::WindowSettings w;
+  w.label = label;
+  w.title = title;
+  return w;
+}
+
+class CoreModules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    casement::Context context;
+    context.config.windows = {window("main", "Tessle"), window("other", "Other")};
+    context.permissionAuthority = std::make_shared<AllowLocalMain>();
+    auto built = casement::Builder().runtime(sys->factory()).build(std::move(context));
+    ASSERT_TRUE(built) << built.error().message;
+    app.emplace(std::move(*built));
+    loop = std::thread([this] { code = app->run_to_exit({}); });
+    ASSERT_TRUE(sys->wait_until_ready());
+  }
+  void TearDown() override {
+    app->handle().exit(0);
+    loop.join();
+  }
+
+  InvokeResponse call(const std::string& command, Json args) {
+    return sys->invoke_wait("main", command, std::move(args));
+  }
+  static Json value(const InvokeResponse& r) { return std::get<Json>(r.value); }
+  // The answer's text when rejected.
+  static std::string error(const InvokeResponse& r) {
+    EXPECT_FALSE(r.ok);
+    return r.ok ? "" : value(r).get<std::string>();
+  }
+
+  std::shared_ptr<mock::System> sys = mock::System::create();
+  std::optional<casement::App> app;
+  std::thread loop;
+  int code = -1;
+};
+
+TEST_F(CoreModules, ListenRegistersTheWebViewAndUnlistenRemovesIt) {
+  auto& events = app->handle().state()->events;
+  auto first = call("plugin:event|listen", {{"event", "tessle:app-reopen"}, {"handler", 7}});
+  ASSERT_TRUE(first.ok);
+  auto second = call("plugin:event|listen", {{"event", "tessle:app-reopen"}});
+  ASSERT_TRUE(second.ok);
+  EXPECT_NE(value(first), value(second));
+  EXPECT_TRUE(events.listens("main", "tessle:app-reopen"));
+  EXPECT_FALSE(events.listens("other", "tessle:app-reopen"));
+  EXPECT_FALSE(events.listens("main", "single-instance"));
+
+  EXPECT_TRUE(call("plugin:event|unlisten", {{"event", "tessle:app-reopen"}, {"eventId", value(first)}}).ok);
+  EXPECT_TRUE(events.listens("main", "tessle:app-reopen"));
+  EXPECT_TRUE(call("plugin:event|unlisten", {{"event", "tessle:app-reopen"}, {"eventId", value(second)}}).ok);
+  EXPECT_FALSE(events.listens("main", "tessle:app-reopen"));
+  // Again, or an id that never was: nothing to do, no error.
+  EXPECT_TRUE(call("plugin:event|unlisten", {{"event", "tessle:app-reopen"}, {"eventId", value(second)}}).ok);
+}
+
+TEST_F(CoreModules, EmitReachesNativeListenersAndEveryPageEmitToOnlyItsTarget) {
+  std::vector<std::string> native;
+  std::mutex mutex;
+  app->handle().listen_any([&](const std::string& e, const Json&) {
+    std::lock_guard lock(mutex);
+    native.push_back(e);
+  });
+  ASSERT_TRUE(call("plugin:event|emit", {{"event", "a:one"}, {"payload", {{"x", 1}}}}).ok);
+  ASSERT_TRUE(call("plugin:event|emit_to", {{"target", "other"}, {"event", "a:two"}}).ok);
+  ASSERT_TRUE(call("plugin:event|emit_to", {{"target", {{"kind", "WebviewWindow"}, {"label", "main"}}},
+                                            {"event", "a:three"}, {"payload", 3}})
+                  .ok);
+  ASSERT_TRUE(call("plugin:event|emit_to", {{"target", {{"kind", "Any"}}}, {"event", "a:four"}}).ok);
+  sys->post_and_wait([] {});
+  std::vector<std::string> seen;
+  for (const auto& e : sys->events()) seen.push_back(e.window + " " + e.name + " " + e.payload.dump());
+  EXPECT_EQ(seen, (std::vector<std::string>{"main a:one {\"x\":1}", "other a:one {\"x\":1}", "other a:two null",
+                                            "main a:three 3", "main a:four null", "other a:four null"}));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(native, (std::vector<std::string>{"a:one", "a:four"}));
+}
+
+TEST_F(CoreModules, EventArgumentsAreCheckedWithTheShellsErrorText) {
+  const std::pair<Json, std::string> cases[] = {
+      {{{"cmd", "listen"}},
+       "invalid args `event` for command `listen`: command listen missing required key event"},
+      {{{"cmd", "listen"}, {"event", nullptr}},
+       "invalid args `event` for command `listen`: invalid type: null, expected a string"},
+      {{{"cmd", "emit"}, {"event", "has space"}},
+       "invalid args `event` for command `emit`: Event name must include only alphanumeric characters, `-`, `/`, "
+       "`:` and `_`."},
+      {{{"cmd", "emit"}, {"event", ""}},
+       "invalid args `event` for command `emit`: Event name must include only alphanumeric characters, `-`, `/`, "
+       "`:` and `_`."},
+      {{{"cmd", "unlisten"}, {"event", "a"}},
+       "invalid args `eventId` for command `unlisten`: command unlisten missing required key eventId"},
+      {{{"cmd", "unlisten"}, {"event", "a"}, {"eventId", -1}},
+       "invalid args `eventId` for command `unlisten`: invalid value: integer `-1`, expected u64"},
+      {{{"cmd", "unlisten"}, {"event", "a"}, {"eventId", "1"}},
+       "invalid args `eventId` for command `unlisten`: invalid type: string \"1\", expected u64"},
+      {{{"cmd", "emit_to"}, {"event", "a"}},
+       "invalid args `target` for command `emit_to`: command emit_to missing required key target"},
+      {{{"cmd", "emit_to"}, {"event", "a"}, {"target", 2.5}},
+       "invalid args `target` for command `emit_to`: invalid type: floating point `2.5`, expected a window label"},
+      {{{"cmd", "emit_to"}, {"event", "a"}, {"target", {{"kind", "Window"}}}},
+       "invalid args `target` for command `emit_to`: invalid type: map, expected a window label"},
+  };
+  for (const auto& [args, text] : cases) {
+    Json a = args;
+    std::string command = "plugin:event|" + a["cmd"].get<std::string>();
+    a.erase("cmd");
+    EXPECT_EQ(error(call(command, a)), text) << command << " " << a.dump();
+  }
+  EXPECT_EQ(error(call("plugin:event|nope", Json::object())), "Command plugin:event|nope not found");
+}
+
+TEST_F(CoreModules, WindowCommandsActOnTheCallingWindowOrTheNamedOne) {
+  EXPECT_EQ(value(call("plugin:window|title", Json::object())), "Tessle");
+  EXPECT_EQ(value(call("plugin:window|title", {{"label", "other"}})), "Other");
+  EXPECT_TRUE(call("plugin:window|set_title", {{"value", "Renamed"}}).ok);
+  EXPECT_EQ(value(call("plugin:window|title", Json::object())), "Renamed");
+  EXPECT_EQ(value(call("plugin:window|is_minimized", Json::object())), false);
+  EXPECT_TRUE(call("plugin:window|minimize", Json::object()).ok);
+  EXPECT_EQ(value(call("plugin:window|is_minimized", Json::object())), true);
+  sys->clear_journal();
+  for (const char* c : {"show", "unminimize", "set_focus"}) EXPECT_TRUE(call(std::string("plugin:window|") + c, {}).ok);
+  EXPECT_EQ(sys->journal(), (std::vector<std::string>{"main:show", "main:unminimize", "main:set_focus"}));
+  EXPECT_EQ(value(call("plugin:window|is_focused", Json::object())), true);
+  EXPECT_EQ(value(call("plugin:window|is_focused", {{"label", "other"}})), false);
+
+  EXPECT_EQ(error(call("plugin:window|show", {{"label", "nowhere"}})), "window not found");
+  EXPECT_EQ(error(call("plugin:window|show", {{"label", 3}})),
+            "invalid args `label` for command `show`: invalid type: integer `3`, expected a string");
+  EXPECT_EQ(error(call("plugin:window|set_title", Json::object())),
+            "invalid args `value` for command `set_title`: command set_title missing required key value");
+  EXPECT_EQ(error(call("plugin:window|center", Json::object())), "Command plugin:window|center not found");
+}
+
+TEST_F(CoreModules, AClosedWindowTakesItsListenersWithIt) {
+  ASSERT_TRUE(call("plugin:event|listen", {{"event", "x"}}).ok);
+  auto& events = app->handle().state()->events;
+  EXPECT_TRUE(events.listens("main", "x"));
+  sys->user_close("other");
+  sys->post_and_wait([] {});
+  EXPECT_TRUE(events.listens("main", "x"));
+  sys->user_close("main");
+  sys->post_and_wait([] {});
+  EXPECT_FALSE(events.listens("main", "x"));
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "casement/origins.hpp"
+
+namespace origins = casement::origins;
+
+namespace {
+
+TEST(Origins, TheLinuxFormsKeepTheCustomSchemes) {
+  EXPECT_EQ(origins::page_origin(), "casement://localhost");
+  EXPECT_EQ(origins::channel_origin(), "ipc://localhost");
+  EXPECT_EQ(origins::asset_origin(), "asset://localhost");
+  EXPECT_EQ(origins::window_url({casement::WindowUrl::Kind::App, "index.html"}), "casement://localhost/index.html");
+  EXPECT_EQ(origins::window_url({casement::WindowUrl::Kind::App, "/a/b.html"}), "casement://localhost/a/b.html");
+  EXPECT_EQ(origins::window_url({casement::WindowUrl::Kind::External, "https://example.com/x"}),
+            "https://example.com/x");
+}
+
+TEST(Origins, LocalOnlyWhenPageAndRequestAreTheShells) {
+  struct Case {
+    const char* page;
+    std::optional<std::string_view> request;
+    bool local;
+    const char* url;
+  };
+  const Case cases[] = {
+      {"casement://localhost/index.html", "casement://localhost", true, "casement://localhost/index.html"},
+      {"casement://localhost/chat/42?x=1", std::nullopt, true, "casement://localhost/chat/42?x=1"},
+      {"CASEMENT://LOCALHOST/index.html", "casement://localhost", true, "CASEMENT://LOCALHOST/index.html"},
+      // A frame of another origin inside our page: its own origin counts.
+      {"casement://localhost/index.html", "null", false, "null"},
+      {"casement://localhost/index.html", "https://evil.example", false, "https://evil.example"},
+      // A page that is not ours, whatever the request says.
+      {"https://evil.example/", "casement://localhost", false, "https://evil.example/"},
+      {"https://evil.example/", std::nullopt, false, "https://evil.example/"},
+      {"casement://other/index.html", std::nullopt, false, "casement://other/index.html"},
+      {"casement://localhost.evil.example/", std::nullopt, false, "casement://localhost.evil.example/"},
+      {"casement://localhost:8080/", std::nullopt, false, "casement://localhost:8080/"},
+      {"http://casement.localhost/index.html", std::nullopt, false, "http://casement.localhost/index.html"},
+      {"", std::nullopt, false, ""},
+      {"about:blank", std::nullopt, false, "about:blank"},
+  };
+  for (const auto& c : cases) {
+    auto origin = origins::judge(c.page, c.request);
+    EXPECT_EQ(origin.is_local(), c.local) << c.page;
+    EXPECT_EQ(origin.url, c.url) << c.page;
+  }
+}
+
+}  // namespace
