@@ -5,8 +5,8 @@
 // Calls are requests of the channel scheme: the command name in the path, the
 // arguments (JSON text, or raw bytes) as the body; the engine, not the page,
 // tells the host where the call comes from. Events arrive through deliver(),
-// which the host calls with a batch in the order the events were sent. No
-// eval and no new Function here: the page's policy forbids both.
+// which the host calls with a batch in the order the events were sent.
+// Nothing here turns text into code: the page's policy forbids it.
 function (config) {
   'use strict';
   if (Object.prototype.hasOwnProperty.call(window, '__CASEMENT_INTERNALS__')) return;
