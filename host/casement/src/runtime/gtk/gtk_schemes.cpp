@@ -88,20 +88,19 @@ Result<Bytes> read_body(WebKitURISchemeRequest* request) {
   Bytes body;
   GObjectPtr<GInputStream> stream = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
   if (!stream) return body;
-  constexpr std::size_t kChunk = 256 * 1024;
+  // Main thread only; most bodies are a few bytes and fit in one read.
+  static std::uint8_t chunk[64 * 1024];
   for (;;) {
-    if (body.size() > channel::kMaxBodyBytes) return fail(channel::body_too_large_text());
-    const std::size_t used = body.size();
-    body.resize(used + kChunk);
     GError* error = nullptr;
-    gssize n = g_input_stream_read(stream.get(), body.data() + used, kChunk, nullptr, &error);
+    gssize n = g_input_stream_read(stream.get(), chunk, sizeof chunk, nullptr, &error);
     if (n < 0) {
       std::string why = error ? error->message : "unknown error";
       if (error) g_error_free(error);
       return fail("the call's body could not be read: " + why);
     }
-    body.resize(used + static_cast<std::size_t>(n));
     if (n == 0) return body;
+    body.insert(body.end(), chunk, chunk + n);
+    if (body.size() > channel::kMaxBodyBytes) return fail(channel::body_too_large_text());
   }
 }
 
