@@ -45,6 +45,7 @@ class CoreModules : public ::testing::Test {
     ASSERT_TRUE(sys->wait_until_ready());
   }
   void TearDown() override {
+    if (!loop.joinable()) return;
     app->handle().exit(0);
     loop.join();
   }
@@ -169,8 +170,10 @@ TEST_F(CoreModules, AClosedWindowTakesItsListenersWithIt) {
   sys->user_close("other");
   sys->post_and_wait([] {});
   EXPECT_TRUE(events.listens("main", "x"));
+  // The last window: the loop ends with status 0.
   sys->user_close("main");
-  sys->post_and_wait([] {});
+  loop.join();
+  EXPECT_EQ(code, 0);
   EXPECT_FALSE(events.listens("main", "x"));
 }
 

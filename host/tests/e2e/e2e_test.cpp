@@ -121,6 +121,18 @@ TEST_F(E2E, StartsMaximizedLoadsThePageAndEndsWithStatusZeroWhenClosed) {
   EXPECT_TRUE(shot->contains(0xE0, 0x56, 0x49)) << "the page did not paint";
   EXPECT_TRUE(e2e::save_png(*shot, fs::path(E2E_ARTIFACTS_DIR) / "main-window.png", &error)) << error;
 
+  // Restored, it has its configured size.
+  ASSERT_TRUE(e2e::request_unmaximize(display_->display(), window.id));
+  e2e::ClientWindow restored;
+  for (int i = 0; i < 200; ++i) {
+    restored = main_window();
+    if (!restored.maximized_horz && restored.width == 800) break;
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_FALSE(restored.maximized_vert || restored.maximized_horz);
+  EXPECT_EQ(restored.width, 800);
+  EXPECT_EQ(restored.height, 600);
+
   // The log plugin started with the others.
   EXPECT_TRUE(fs::exists(home_ / "data" / "com.corvantel.tessle" / "logs" / "Tessle.log"));
   close_and_expect_exit_zero();

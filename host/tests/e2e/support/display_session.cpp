@@ -315,6 +315,24 @@ std::optional<ClientWindow> find_window(const std::string& display, const std::s
   return std::nullopt;
 }
 
+bool request_unmaximize(const std::string& display, unsigned long window) {
+  auto d = open_display(display);
+  if (!d) return false;
+  Display* x = d.get();
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(x, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 0;  // remove
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 2;
+  XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(x, False);
+  return true;
+}
+
 bool request_close(const std::string& display, unsigned long window) {
   auto d = open_display(display);
   if (!d) return false;

@@ -83,6 +83,8 @@ struct ClientWindow {
 // The managed top-level window titled `title`, waiting up to `timeout`.
 std::optional<ClientWindow> find_window(const std::string& display, const std::string& title,
                                         std::chrono::milliseconds timeout);
+// Asks the window manager to restore a maximized window, as its button does.
+bool request_unmaximize(const std::string& display, unsigned long window);
 // Asks the window manager to close the window, as its close button does.
 bool request_close(const std::string& display, unsigned long window);
 struct Screenshot {
