@@ -1,0 +1,257 @@
+#include "casement/acl/path_pattern.hpp"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+
+namespace casement::acl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<std::string_view, 24> kVariables = {
+    "$APPCACHE", "$APPCONFIG", "$APPDATA", "$APPLOCALDATA", "$APPLOG",   "$AUDIO",   "$CACHE",    "$CONFIG",
+    "$DATA",     "$DESKTOP",   "$DOCUMENT", "$DOWNLOAD",    "$EXE",      "$FONT",    "$HOME",     "$LOCALDATA",
+    "$LOG",      "$PICTURE",   "$PUBLIC",  "$RESOURCE",     "$RUNTIME",  "$TEMP",    "$TEMPLATE", "$VIDEO",
+};
+
+bool is_separator(char c, PathStyle style) { return c == '/' || (style == PathStyle::Windows && c == '\\'); }
+
+std::string fold(std::string_view s, PathStyle style) {
+  std::string out(s);
+  if (style == PathStyle::Windows)
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c); });
+  return out;
+}
+
+// The raw components after the root, empty ones dropped.
+std::vector<std::string_view> split(std::string_view rest, PathStyle style) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= rest.size(); ++i) {
+    if (i == rest.size() || is_separator(rest[i], style)) {
+      if (i > start) parts.push_back(rest.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+// The root of an absolute path and the text after it; nothing when relative.
+std::optional<std::pair<std::string, std::string_view>> split_root(std::string_view text, PathStyle style) {
+  if (style == PathStyle::Posix) {
+    if (!text.starts_with('/')) return std::nullopt;
+    return std::pair{std::string("/"), text.substr(1)};
+  }
+  if (text.size() >= 2 && is_separator(text[0], style) && is_separator(text[1], style)) {
+    auto parts = split(text.substr(2), style);
+    if (parts.size() < 2) return std::nullopt;
+    std::string root = "//" + fold(parts[0], style) + "/" + fold(parts[1], style);
+    auto after = text.substr(static_cast<std::size_t>(parts[1].data() + parts[1].size() - text.data()));
+    return std::pair{root, after};
+  }
+  if (text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' &&
+      (text.size() == 2 || is_separator(text[2], style)))
+    return std::pair{fold(text.substr(0, 2), style), text.substr(2)};
+  return std::nullopt;
+}
+
+void append_component(std::vector<std::string>& out, std::string_view part, PathStyle style) {
+  if (part == ".") return;
+  if (part == "..") {
+    if (out.size() > 1) out.pop_back();  // never above the root
+    return;
+  }
+  out.push_back(fold(part, style));
+}
+
+std::string path_text(const fs::path& p) {
+  auto u8 = p.generic_u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+}  // namespace
+
+std::span<const std::string_view> base_directory_variables() { return kVariables; }
+
+PathVariables PathVariables::for_app(std::string_view id) {
+  using Folder = Result<fs::path> (*)(std::string_view);
+  struct Entry {
+    std::string_view variable;
+    Folder folder;
+  };
+  // "$LOG" has no folder of its own on the desktop platforms: it is the
+  // application's log folder, as "$APPLOG".
+  static const Entry kFolders[] = {
+      {"$APPCACHE", [](std::string_view i) { return paths::app_cache_dir(i); }},
+      {"$APPCONFIG", [](std::string_view i) { return paths::app_config_dir(i); }},
+      {"$APPDATA", [](std::string_view i) { return paths::app_data_dir(i); }},
+      {"$APPLOCALDATA", [](std::string_view i) { return paths::app_local_data_dir(i); }},
+      {"$APPLOG", [](std::string_view i) { return paths::app_log_dir(i); }},
+      {"$AUDIO", [](std::string_view) { return paths::audio_dir(); }},
+      {"$CACHE", [](std::string_view) { return paths::cache_dir(); }},
+      {"$CONFIG", [](std::string_view) { return paths::config_dir(); }},
+      {"$DATA", [](std::string_view) { return paths::data_dir(); }},
+      {"$DESKTOP", [](std::string_view) { return paths::desktop_dir(); }},
+      {"$DOCUMENT", [](std::string_view) { return paths::document_dir(); }},
+      {"$DOWNLOAD", [](std::string_view) { return paths::download_dir(); }},
+      {"$EXE", [](std::string_view) { return paths::executable_dir(); }},
+      {"$FONT", [](std::string_view) { return paths::font_dir(); }},
+      {"$HOME", [](std::string_view) { return paths::home_dir(); }},
+      {"$LOCALDATA", [](std::string_view) { return paths::local_data_dir(); }},
+      {"$LOG", [](std::string_view i) { return paths::app_log_dir(i); }},
+      {"$PICTURE", [](std::string_view) { return paths::picture_dir(); }},
+      {"$PUBLIC", [](std::string_view) { return paths::public_dir(); }},
+      {"$RESOURCE", [](std::string_view) { return paths::resource_dir(); }},
+      {"$RUNTIME", [](std::string_view) { return paths::runtime_dir(); }},
+      {"$TEMP", [](std::string_view) { return paths::temp_dir(); }},
+      {"$TEMPLATE", [](std::string_view) { return paths::template_dir(); }},
+      {"$VIDEO", [](std::string_view) { return paths::video_dir(); }},
+  };
+  PathVariables vars;
+  for (const auto& [variable, folder] : kFolders) {
+    auto dir = folder(id);
+    if (!dir) continue;  // a variable without a folder matches nothing
+    auto resolved = resolve_path(*dir);
+    if (resolved) vars.set(variable, *resolved);
+  }
+  return vars;
+}
+
+void PathVariables::set(std::string_view variable, const fs::path& dir) { set(variable, path_text(dir)); }
+
+void PathVariables::set(std::string_view variable, std::string dir_text) {
+  values_.insert_or_assign(std::string(variable), std::move(dir_text));
+}
+
+const std::string* PathVariables::find(std::string_view variable) const {
+  auto it = values_.find(variable);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+std::optional<NormalPath> normal_path(std::string_view text, PathStyle style) {
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  auto root = split_root(text, style);
+  if (!root) return std::nullopt;
+  NormalPath out;
+  out.components.push_back(std::move(root->first));
+  for (auto part : split(root->second, style)) append_component(out.components, part, style);
+  return out;
+}
+
+Result<PathPattern> PathPattern::compile(std::string_view text, const PathVariables& vars) {
+  const PathStyle style = vars.style();
+  PathPattern p;
+  p.text_ = std::string(text);
+  p.fold_case_ = style == PathStyle::Windows;
+
+  std::vector<std::string> base;
+  std::string_view rest = text;
+  std::string anchored;
+  if (!text.starts_with('$') && !split_root(text, style)) {
+    anchored = std::string(kRelativePatternBase) + "/" + std::string(text);
+    rest = anchored;
+  }
+  if (rest.starts_with('$')) {
+    std::size_t end = 1;
+    while (end < rest.size() && !is_separator(rest[end], style)) ++end;
+    auto variable = rest.substr(0, end);
+    const std::string* dir = vars.find(variable);
+    if (!dir) return fail("the path pattern \"" + std::string(text) + "\" names " + std::string(variable) +
+                          ", which has no folder here");
+    auto normal = normal_path(*dir, style);
+    if (!normal) return fail("the folder of " + std::string(variable) + " is not absolute");
+    base = std::move(normal->components);
+    rest = rest.substr(end);
+  } else {
+    auto root = split_root(rest, style);
+    base.push_back(std::move(root->first));
+    rest = root->second;
+  }
+  for (auto& b : base) p.components_.push_back(Component{Component::Kind::Literal, std::move(b), std::nullopt});
+
+  for (auto part : split(rest, style)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (p.components_.size() > 1) p.components_.pop_back();
+      continue;
+    }
+    if (part == "**") {
+      p.components_.push_back(Component{Component::Kind::AnyDepth, {}, std::nullopt});
+      continue;
+    }
+    auto glob = GlobPattern::compile(fold(part, style));
+    if (!glob) return std::unexpected(glob.error());
+    if (glob->is_literal())
+      p.components_.push_back(Component{Component::Kind::Literal, glob->text(), std::nullopt});
+    else
+      p.components_.push_back(Component{Component::Kind::Glob, {}, std::move(*glob)});
+  }
+  return p;
+}
+
+bool PathPattern::matches(const NormalPath& path) const { return match_from(0, path, 0); }
+
+bool PathPattern::match_from(std::size_t p, const NormalPath& path, std::size_t c) const {
+  const auto& parts = path.components;
+  for (; p < components_.size(); ++p, ++c) {
+    const auto& comp = components_[p];
+    if (comp.kind == Component::Kind::AnyDepth) {
+      // At the end: everything below, at least one component. Inside: any
+      // number of components, none included.
+      const bool last = p + 1 == components_.size();
+      if (last) return parts.size() > c;
+      for (std::size_t k = c; k <= parts.size(); ++k)
+        if (match_from(p + 1, path, k)) return true;
+      return false;
+    }
+    if (c >= parts.size()) return false;
+    if (comp.kind == Component::Kind::Literal ? comp.literal != parts[c] : !comp.glob->matches(parts[c], fold_case_))
+      return false;
+  }
+  return c == parts.size();
+}
+
+Result<fs::path> resolve_path(const fs::path& candidate) {
+  if (candidate.native().find(fs::path::value_type(0)) != fs::path::string_type::npos)
+    return fail("the path holds a NUL byte");
+  std::error_code ec;
+  fs::path absolute = candidate.is_absolute() ? candidate : fs::absolute(candidate, ec);
+  if (ec) return fail("the path cannot be made absolute: " + ec.message());
+
+  std::deque<fs::path> pending;
+  for (const auto& part : absolute.relative_path()) pending.push_back(part);
+  fs::path out = absolute.root_path();
+  int links = 0;
+  while (!pending.empty()) {
+    fs::path part = std::move(pending.front());
+    pending.pop_front();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      // `out` has its links resolved, so its parent is the one the system
+      // goes to.
+      out = out.parent_path();
+      continue;
+    }
+    fs::path next = out / part;
+    auto status = fs::symlink_status(next, ec);
+    if (!ec && fs::is_symlink(status)) {
+      if (++links > 40) return fail("the path has a loop of symbolic links");
+      fs::path target = fs::read_symlink(next, ec);
+      if (ec) return fail("a symbolic link of the path cannot be read: " + ec.message());
+      if (target.is_absolute()) out = target.root_path();
+      std::vector<fs::path> parts;
+      for (const auto& t : target.is_absolute() ? target.relative_path() : target) parts.push_back(t);
+      pending.insert(pending.begin(), parts.begin(), parts.end());
+      continue;
+    }
+    // Missing components are taken as they stand; a later ".." may lead back
+    // into what exists, which is checked again from there.
+    out = std::move(next);
+  }
+  return out;
+}
+
+}  // namespace casement::acl
