@@ -47,6 +47,14 @@ class FailingPlugin final : public casement::Plugin {
   }
 };
 
+casement::App plain_app(const std::shared_ptr<System>& system) {
+  casement::Builder builder;
+  builder.runtime(system->factory());
+  auto app = builder.build(test_support::minimal_context());
+  EXPECT_TRUE(app);
+  return std::move(*app);
+}
+
 }  // namespace
 
 TEST(Builder, StartsPluginsInRegistrationOrderWithTheirSettings) {
@@ -176,11 +184,7 @@ TEST(Resolver, AnswersExactlyOnceAndADroppedCallIsRejected) {
 
 TEST(AppHandle, EmitsToNativeListenersAndEveryPageFromAnyThread) {
   auto system = System::create();
-  casement::Builder builder;
-  builder.runtime(system->factory());
-  auto app = builder.build(test_support::minimal_context());
-  ASSERT_TRUE(app);
-  test_support::RunningApp running(std::move(*app), system);
+  test_support::RunningApp running(plain_app(system), system);
   auto handle = running.handle();
 
   std::promise<std::pair<std::string, Json>> heard;
@@ -200,11 +204,7 @@ TEST(AppHandle, EmitsToNativeListenersAndEveryPageFromAnyThread) {
 
 TEST(Window, OperationsFromAWorkerThreadHopToTheMainThread) {
   auto system = System::create();
-  casement::Builder builder;
-  builder.runtime(system->factory());
-  auto app = builder.build(test_support::minimal_context());
-  ASSERT_TRUE(app);
-  test_support::RunningApp running(std::move(*app), system);
+  test_support::RunningApp running(plain_app(system), system);
   auto main = running.handle().get_window("main");
   ASSERT_TRUE(main);
   ASSERT_TRUE(main->set_title("Changed"));
