@@ -1,6 +1,7 @@
 #include "context/app_context.hpp"
 
 #include "context/configuration.hpp"
+#include "context/manifests.hpp"
 
 namespace tessle::context {
 
@@ -13,6 +14,8 @@ casement::Result<casement::Context> build_context() {
   auto identity = make_package_identity();
   if (!identity) return std::unexpected(identity.error());
   context.package_info = std::move(*identity);
+
+  context.manifests = std::make_shared<const casement::acl::ManifestTable>(make_manifest_table());
 
   // Closing members.
   context.applicationIcon.reset();

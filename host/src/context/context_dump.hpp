@@ -1,0 +1,26 @@
+#pragma once
+
+// The application context as canonical JSON, for review and for tests: every
+// object's keys in a fixed order, every map's entries in key order, absent
+// optional fields as null.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "casement/acl/manifest.hpp"
+#include "casement/app.hpp"
+
+namespace tessle::context {
+
+using OrderedJson = nlohmann::ordered_json;
+
+OrderedJson manifests_json(const casement::acl::ManifestTable& table);
+
+// {"manifests":[…]}
+OrderedJson context_json(const casement::Context& context);
+
+// One line of compact JSON.
+std::string dump_context(const casement::Context& context);
+
+}  // namespace tessle::context
