@@ -38,23 +38,36 @@ Result<CommandScopes> CapabilityAuthority::resolve(std::string_view key, const C
   const CommandEntry* allowed = capability_.allowedCommands.find(key);
   if (!allowed) return fail(not_allowed_text(key));
 
-  CommandScopes scopes;
-  bool applies = false;
-  for (const CommandGrant& grant : allowed->grants) {
-    if (!grant_applies(grant, site)) continue;
-    applies = true;
-    if (!grant.scopeRef) continue;
-    auto it = capability_.commandScopes.find(*grant.scopeRef);
-    if (it == capability_.commandScopes.end()) continue;
-    add_entries(scopes.allowed, it->second.allowed);
-    add_entries(scopes.denied, it->second.denied);
-  }
-  if (!applies) return fail(not_allowed_text(key));
+  const auto global = capability_.globalScopes.find(command_key_module(key));
+  // Visits the scopes of the call: those of the applying grants, then the
+  // module's. False when no grant applies.
+  auto each_scope = [&](auto&& visit) {
+    bool applies = false;
+    for (const CommandGrant& grant : allowed->grants) {
+      if (!grant_applies(grant, site)) continue;
+      applies = true;
+      if (!grant.scopeRef) continue;
+      if (auto it = capability_.commandScopes.find(*grant.scopeRef); it != capability_.commandScopes.end())
+        visit(it->second);
+    }
+    if (applies && global != capability_.globalScopes.end()) visit(global->second);
+    return applies;
+  };
 
-  if (auto it = capability_.globalScopes.find(command_key_module(key)); it != capability_.globalScopes.end()) {
-    add_entries(scopes.allowed, it->second.allowed);
-    add_entries(scopes.denied, it->second.denied);
-  }
+  // Two passes, so that the lists are sized once: the check runs at every call.
+  std::size_t n_allowed = 0, n_denied = 0;
+  if (!each_scope([&](const ScopeGrant& scope) {
+        n_allowed += scope.allowed.size();
+        n_denied += scope.denied.size();
+      }))
+    return fail(not_allowed_text(key));
+  CommandScopes scopes;
+  scopes.allowed.reserve(n_allowed);
+  scopes.denied.reserve(n_denied);
+  each_scope([&](const ScopeGrant& scope) {
+    add_entries(scopes.allowed, scope.allowed);
+    add_entries(scopes.denied, scope.denied);
+  });
   return scopes;
 }
 

@@ -142,7 +142,7 @@ std::string normalize_special_path(std::string_view path) {
       }
     }
   }
-  if (result.empty()) result = "/";
+  if (result.empty()) result.push_back('/');
   return result;
 }
 
@@ -245,7 +245,10 @@ std::string Url::to_string() const {
       s += "@";
     }
     s += host;
-    if (port) s += ":" + std::to_string(*port);
+    if (port) {
+      s += ':';
+      s += std::to_string(*port);
+    }
   }
   s += path;
   if (query) s += "?" + *query;
@@ -256,7 +259,10 @@ std::string Url::to_string() const {
 std::string Url::origin() const {
   if (!has_authority || host.empty()) return "null";
   std::string s = scheme + "://" + host;
-  if (port) s += ":" + std::to_string(*port);
+  if (port) {
+    s += ':';
+    s += std::to_string(*port);
+  }
   return s;
 }
 
