@@ -10,7 +10,7 @@
 namespace fs = std::filesystem;
 using casement::Json;
 using casement::acl::normal_path;
-using casement::acl::PathPattern;
+using casement::acl::match_path_pattern;
 using casement::acl::PathStyle;
 using casement::acl::PathVariables;
 
@@ -24,11 +24,11 @@ struct LexicalCase {
 
 void expect_lexical(const PathVariables& vars, std::initializer_list<LexicalCase> cases) {
   for (const auto& c : cases) {
-    auto pattern = PathPattern::compile(c.pattern, vars);
-    ASSERT_TRUE(pattern) << c.pattern;
     auto path = normal_path(c.path, vars.style());
     ASSERT_TRUE(path) << c.path;
-    EXPECT_EQ(pattern->matches(*path), c.matches) << c.pattern << " ~ " << c.path;
+    auto matches = match_path_pattern(c.pattern, vars, *path);
+    ASSERT_TRUE(matches) << c.pattern << ": " << matches.error().message;
+    EXPECT_EQ(*matches, c.matches) << c.pattern << " ~ " << c.path;
   }
 }
 
@@ -69,7 +69,9 @@ TEST(PathPattern, StarStaysInOneComponentAndDoubleStarGoesAnyDepth) {
                            {"/etc/*", "/etc/passwd", true},
                            {"$HOME/../*", "/home/bob", true},
                        });
-  for (const char* bad : {"$UNKNOWN/x", "$HOMEX/*", "$HOME/[a"}) EXPECT_FALSE(PathPattern::compile(bad, vars)) << bad;
+  const auto home_file = *normal_path("/home/ann/x", PathStyle::Posix);
+  for (const char* bad : {"$UNKNOWN/x", "$HOMEX/*", "$HOME/[a"})
+    EXPECT_FALSE(match_path_pattern(bad, vars, home_file)) << bad;
   EXPECT_FALSE(normal_path("relative/x", PathStyle::Posix));
   EXPECT_FALSE(normal_path(std::string_view("/home/ann/a\0b", 13), PathStyle::Posix));
 }

@@ -123,12 +123,19 @@ PathVariables PathVariables::for_app(std::string_view id) {
 void PathVariables::set(std::string_view variable, const fs::path& dir) { set(variable, path_text(dir)); }
 
 void PathVariables::set(std::string_view variable, std::string dir_text) {
-  values_.insert_or_assign(std::string(variable), std::move(dir_text));
+  auto normal = normal_path(dir_text, style_);
+  Folder folder{std::move(dir_text), normal ? std::move(normal->components) : std::vector<std::string>{}};
+  values_.insert_or_assign(std::string(variable), std::move(folder));
 }
 
 const std::string* PathVariables::find(std::string_view variable) const {
   auto it = values_.find(variable);
-  return it == values_.end() ? nullptr : &it->second;
+  return it == values_.end() ? nullptr : &it->second.text;
+}
+
+const std::vector<std::string>* PathVariables::components(std::string_view variable) const {
+  auto it = values_.find(variable);
+  return it == values_.end() || it->second.components.empty() ? nullptr : &it->second.components;
 }
 
 std::optional<NormalPath> normal_path(std::string_view text, PathStyle style) {
@@ -141,77 +148,108 @@ std::optional<NormalPath> normal_path(std::string_view text, PathStyle style) {
   return out;
 }
 
-Result<PathPattern> PathPattern::compile(std::string_view text, const PathVariables& vars) {
-  const PathStyle style = vars.style();
-  PathPattern p;
-  p.text_ = std::string(text);
-  p.fold_case_ = style == PathStyle::Windows;
+namespace {
 
-  std::vector<std::string> base;
-  std::string_view rest = text;
+// One component of a pattern, a view into the pattern or into a variable's
+// folder.
+struct PatternPart {
+  enum class Kind : std::uint8_t { Literal, Any, AnyDepth, Glob } kind;
+  std::string_view text;
+  std::size_t glob = 0;  // Glob: index into the pattern's compiled globs
+};
+
+bool equal_folded(std::string_view a, std::string_view b, bool fold) {
+  if (!fold) return a == b;
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x += 32;
+    if (y >= 'A' && y <= 'Z') y += 32;
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool match_parts(const std::vector<PatternPart>& parts, const std::vector<GlobPattern>& globs, std::size_t p,
+                 const std::vector<std::string>& path, std::size_t c, bool fold) {
+  for (; p < parts.size(); ++p, ++c) {
+    const PatternPart& part = parts[p];
+    if (part.kind == PatternPart::Kind::AnyDepth) {
+      // At the end: everything below, at least one component. Inside: any
+      // number of components, none included.
+      if (p + 1 == parts.size()) return path.size() > c;
+      for (std::size_t k = c; k <= path.size(); ++k)
+        if (match_parts(parts, globs, p + 1, path, k, fold)) return true;
+      return false;
+    }
+    if (c >= path.size()) return false;
+    switch (part.kind) {
+      case PatternPart::Kind::Literal:
+        if (!equal_folded(part.text, path[c], fold)) return false;
+        break;
+      case PatternPart::Kind::Any:
+        break;
+      case PatternPart::Kind::Glob:
+        if (!globs[part.glob].matches(path[c], fold)) return false;
+        break;
+      case PatternPart::Kind::AnyDepth:
+        break;
+    }
+  }
+  return c == path.size();
+}
+
+}  // namespace
+
+Result<bool> match_path_pattern(std::string_view text, const PathVariables& vars, const NormalPath& path) {
+  const PathStyle style = vars.style();
   std::string anchored;
+  std::string_view rest = text;
   if (!text.starts_with('$') && !split_root(text, style)) {
     anchored = std::string(kRelativePatternBase) + "/" + std::string(text);
     rest = anchored;
   }
+
+  std::vector<PatternPart> parts;
+  parts.reserve(24);
+  std::string root;
   if (rest.starts_with('$')) {
     std::size_t end = 1;
     while (end < rest.size() && !is_separator(rest[end], style)) ++end;
     auto variable = rest.substr(0, end);
-    const std::string* dir = vars.find(variable);
-    if (!dir) return fail("the path pattern \"" + std::string(text) + "\" names " + std::string(variable) +
-                          ", which has no folder here");
-    auto normal = normal_path(*dir, style);
-    if (!normal) return fail("the folder of " + std::string(variable) + " is not absolute");
-    base = std::move(normal->components);
+    const std::vector<std::string>* dir = vars.components(variable);
+    if (!dir)
+      return fail("the path pattern \"" + std::string(text) + "\" names " + std::string(variable) +
+                  ", which has no absolute folder here");
+    for (const std::string& c : *dir) parts.push_back({PatternPart::Kind::Literal, c});
     rest = rest.substr(end);
   } else {
-    auto root = split_root(rest, style);
-    base.push_back(std::move(root->first));
-    rest = root->second;
+    auto split = split_root(rest, style);
+    root = std::move(split->first);
+    parts.push_back({PatternPart::Kind::Literal, root});
+    rest = split->second;
   }
-  for (auto& b : base) p.components_.push_back(Component{Component::Kind::Literal, std::move(b), std::nullopt});
 
+  // Globs other than a bare "*" are rare: only they are compiled.
+  std::vector<GlobPattern> globs;
   for (auto part : split(rest, style)) {
     if (part == ".") continue;
     if (part == "..") {
-      if (p.components_.size() > 1) p.components_.pop_back();
-      continue;
+      if (parts.size() > 1) parts.pop_back();
+    } else if (part == "**") {
+      parts.push_back({PatternPart::Kind::AnyDepth, part});
+    } else if (part == "*") {
+      parts.push_back({PatternPart::Kind::Any, part});
+    } else if (part.find_first_of("*?[") == std::string_view::npos) {
+      parts.push_back({PatternPart::Kind::Literal, part});
+    } else {
+      auto glob = GlobPattern::compile(part);
+      if (!glob) return std::unexpected(glob.error());
+      parts.push_back({PatternPart::Kind::Glob, part, globs.size()});
+      globs.push_back(std::move(*glob));
     }
-    if (part == "**") {
-      p.components_.push_back(Component{Component::Kind::AnyDepth, {}, std::nullopt});
-      continue;
-    }
-    auto glob = GlobPattern::compile(fold(part, style));
-    if (!glob) return std::unexpected(glob.error());
-    if (glob->is_literal())
-      p.components_.push_back(Component{Component::Kind::Literal, glob->text(), std::nullopt});
-    else
-      p.components_.push_back(Component{Component::Kind::Glob, {}, std::move(*glob)});
   }
-  return p;
-}
-
-bool PathPattern::matches(const NormalPath& path) const { return match_from(0, path, 0); }
-
-bool PathPattern::match_from(std::size_t p, const NormalPath& path, std::size_t c) const {
-  const auto& parts = path.components;
-  for (; p < components_.size(); ++p, ++c) {
-    const auto& comp = components_[p];
-    if (comp.kind == Component::Kind::AnyDepth) {
-      // At the end: everything below, at least one component. Inside: any
-      // number of components, none included.
-      const bool last = p + 1 == components_.size();
-      if (last) return parts.size() > c;
-      for (std::size_t k = c; k <= parts.size(); ++k)
-        if (match_from(p + 1, path, k)) return true;
-      return false;
-    }
-    if (c >= parts.size()) return false;
-    if (comp.kind == Component::Kind::Literal ? comp.literal != parts[c] : !comp.glob->matches(parts[c], fold_case_))
-      return false;
-  }
-  return c == parts.size();
+  return match_parts(parts, globs, 0, path.components, 0, style == PathStyle::Windows);
 }
 
 Result<fs::path> resolve_path(const fs::path& candidate) {

@@ -47,8 +47,8 @@ std::optional<std::filesystem::path> scoped_path(const CommandScopes& scopes, co
   auto normal = normal_path(std::string(u8.begin(), u8.end()), vars.style());
   if (!normal) return std::nullopt;
   bool ok = allowed_by(scopes, "path", [&](const std::string& text) {
-    auto pattern = PathPattern::compile(text, vars);
-    return pattern && pattern->matches(*normal);
+    auto matches = match_path_pattern(text, vars, *normal);
+    return matches && *matches;
   });
   if (!ok) return std::nullopt;
   return std::move(*resolved);

@@ -40,10 +40,16 @@ class PathVariables {
   void set(std::string_view variable, const std::filesystem::path& dir);
   void set(std::string_view variable, std::string dir_text);
   const std::string* find(std::string_view variable) const;
+  // The folder split as normal_path splits it; nothing when it is not absolute.
+  const std::vector<std::string>* components(std::string_view variable) const;
   PathStyle style() const { return style_; }
 
  private:
-  std::map<std::string, std::string, std::less<>> values_;
+  struct Folder {
+    std::string text;
+    std::vector<std::string> components;  // split once: every pattern match needs them
+  };
+  std::map<std::string, Folder, std::less<>> values_;
   PathStyle style_;
 };
 
@@ -57,32 +63,16 @@ struct NormalPath {
 // Lexical only. Nothing when the text is relative or holds a NUL byte.
 std::optional<NormalPath> normal_path(std::string_view absolute, PathStyle style);
 
-// A path pattern of a scope: "$VAR/rest", an absolute pattern, or a relative
-// one (anchored at kRelativePatternBase). In the rest, "*", "?" and "[...]"
-// stand within one component (names that begin with a dot included), "**" as
-// a whole component for any number of components; a final "/**" stands for
-// everything below the folder, not the folder itself. The folder a variable
-// names is taken literally, whatever characters it holds.
-class PathPattern {
- public:
-  // Fails when the pattern names a variable that has no folder here.
-  static Result<PathPattern> compile(std::string_view text, const PathVariables& vars);
-
-  bool matches(const NormalPath& path) const;
-  const std::string& text() const { return text_; }
-
- private:
-  struct Component {
-    enum class Kind : std::uint8_t { Literal, Glob, AnyDepth } kind;
-    std::string literal;
-    std::optional<GlobPattern> glob;
-  };
-  bool match_from(std::size_t p, const NormalPath& path, std::size_t c) const;
-
-  std::string text_;
-  std::vector<Component> components_;
-  bool fold_case_ = false;
-};
+// Whether `path` matches a path pattern of a scope: "$VAR/rest", an absolute
+// pattern, or a relative one (anchored at kRelativePatternBase). In the rest,
+// "*", "?" and "[...]" stand within one component (names that begin with a
+// dot included), "**" as a whole component for any number of components; a
+// final "/**" stands for everything below the folder, not the folder itself.
+// The folder a variable names is taken literally, whatever characters it
+// holds. Fails when the pattern names a variable that has no folder here or
+// holds an unclosed "[". Patterns are matched straight from their text:
+// plugins check a call against a few dozen of them.
+Result<bool> match_path_pattern(std::string_view pattern, const PathVariables& vars, const NormalPath& path);
 
 // The candidate as the system will find it: made absolute (against the
 // working folder), separators folded, "." and ".." resolved and symbolic
