@@ -80,7 +80,7 @@ Result<UrlPattern> UrlPattern::compile(std::string_view text) {
     auto c = static_cast<unsigned char>(text[i]);
     if (!std::isalpha(c) && (i == 0 || (!std::isdigit(c) && c != '+' && c != '-' && c != '.')))
       return bad("has no valid scheme");
-    p.scheme_ += static_cast<char>(std::tolower(c));
+    p.scheme_ += static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
   }
   std::string_view rest = text.substr(colon + 1);
 
