@@ -69,16 +69,22 @@ constexpr std::string_view kReadAppSpecificDirsRecursive[] = {
     "read_dir", "read_file", "read_text_file", "read_text_file_lines", "read_text_file_lines_next", "exists",
     "scope-app-recursive"};
 
-constexpr Bundle kBundles[] = {
+// Split where they fall in the map, so that the permissions are built in
+// identifier order: the create bundle sorts between the allow- and the deny-
+// permissions, the write bundles after every scope permission.
+constexpr Bundle kCreateBundle = {"create-app-specific-dirs", kCreateAppSpecificDirs};
+constexpr Bundle kReadBundles[] = {
     {"read-all", kReadAll},
+    {"read-app-specific-dirs-recursive", kReadAppSpecificDirsRecursive},
     {"read-dirs", kReadDirs},
     {"read-files", kReadFiles},
     {"read-meta", kReadMeta},
+};
+constexpr Bundle kWriteBundles[] = {
     {"write-all", kWriteAll},
     {"write-files", kWriteFiles},
-    {"create-app-specific-dirs", kCreateAppSpecificDirs},
-    {"read-app-specific-dirs-recursive", kReadAppSpecificDirsRecursive},
 };
+constexpr std::size_t kBundleCount = 1 + std::size(kReadBundles) + std::size(kWriteBundles);
 
 // Holds only its identifier.
 constexpr std::string_view kEmptyScope = "scope";
@@ -131,8 +137,8 @@ PermissionDefinition directory_scope(const std::string& token, std::span<const s
 
 PermissionMap fs_permissions() {
   PermissionMap permissions;
-  permissions.reserve(2 * std::size(kFsCommands) + std::size(kEmptyDenials) + std::size(kBundles) + 1 +
-                      3 * kDirectoryTokenCount);
+  permissions.reserve(2 * std::size(kFsCommands) + std::size(kEmptyDenials) + kBundleCount + 1 +
+                      std::size(kScopeKinds) * kDirectoryTokenCount);
   for (std::string_view command : kFsCommands) {
     auto exception = std::ranges::find(kAllowExceptions, command, &AllowException::command);
     if (exception == std::end(kAllowExceptions)) {
@@ -141,9 +147,11 @@ PermissionMap fs_permissions() {
       permissions.insert(allowing(permission_identifier(kAllowPrefix, command), exception->allowed));
     }
   }
+  permissions.insert(allowing(kCreateBundle.identifier, kCreateBundle.allowed));
   for (std::string_view command : kFsCommands) permissions.insert(deny_definition(command));
+  // The map files these between `deny-watch` and `deny-write`.
   for (std::string_view identifier : kEmptyDenials) permissions.insert(bare_definition(identifier));
-  for (const Bundle& bundle : kBundles) permissions.insert(allowing(bundle.identifier, bundle.allowed));
+  for (const Bundle& bundle : kReadBundles) permissions.insert(allowing(bundle.identifier, bundle.allowed));
   permissions.insert(bare_definition(kEmptyScope));
   for (std::size_t i = 0; i < kDirectoryTokenCount; ++i) {
     const std::string token = directory_token(i);
@@ -151,6 +159,7 @@ PermissionMap fs_permissions() {
       permissions.insert(directory_scope(token, token_directories(i), kind));
     }
   }
+  for (const Bundle& bundle : kWriteBundles) permissions.insert(allowing(bundle.identifier, bundle.allowed));
   return permissions;
 }
 

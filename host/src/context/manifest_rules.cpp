@@ -1,6 +1,6 @@
 #include "context/manifest_rules.hpp"
 
-#include <algorithm>
+#include <span>
 
 namespace tessle::context {
 
@@ -12,7 +12,9 @@ std::string permission_identifier(std::string_view prefix, std::string_view comm
   std::string identifier;
   identifier.reserve(prefix.size() + command.size());
   identifier.append(prefix).append(command);
-  std::replace(identifier.begin() + static_cast<std::ptrdiff_t>(prefix.size()), identifier.end(), '_', '-');
+  // A select rather than std::replace's branch: a thousand identifiers are
+  // made at every start and this loop vectorises.
+  for (char& c : std::span(identifier).subspan(prefix.size())) c = c == '_' ? '-' : c;
   return identifier;
 }
 
@@ -34,12 +36,13 @@ PermissionGroup default_group(std::vector<std::string> members) {
   return PermissionGroup{std::string(casement::acl::kDefaultGroupIdentifier), {}, std::move(members)};
 }
 
-ModuleManifest command_manifest(std::span<const std::string_view> commands, std::vector<std::string> default_members) {
+ModuleManifest command_manifest(std::span<const std::string_view> commands, std::vector<std::string> default_members,
+                                std::size_t other_definitions) {
   ModuleManifest manifest;
   manifest.defaultGroup = default_group(std::move(default_members));
   // Every allow- identifier sorts before every deny- one, so this appends in
   // key order.
-  manifest.permissions.reserve(2 * commands.size());
+  manifest.permissions.reserve(2 * commands.size() + other_definitions);
   for (std::string_view command : commands) manifest.permissions.insert(allow_definition(command));
   for (std::string_view command : commands) manifest.permissions.insert(deny_definition(command));
   return manifest;

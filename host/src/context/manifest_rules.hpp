@@ -25,9 +25,11 @@ casement::acl::PermissionDefinition deny_definition(std::string_view command);
 // A default group: identifier `default`, empty description.
 casement::acl::PermissionGroup default_group(std::vector<std::string> members);
 
-// The manifest of a module that has exactly an allow and a deny definition per
-// command (`commands` in key order) and the given default members.
+// The manifest of a module that has an allow and a deny definition per command
+// (`commands` in key order) and the given default members; room is made for
+// `other_definitions` more.
 casement::acl::ModuleManifest command_manifest(std::span<const std::string_view> commands,
-                                               std::vector<std::string> default_members);
+                                               std::vector<std::string> default_members,
+                                               std::size_t other_definitions = 0);
 
 }  // namespace tessle::context

@@ -106,9 +106,10 @@ PermissionDefinition default_urls_definition() {
 }
 
 ModuleManifest plugin_manifest(const Plugin& plugin) {
-  ModuleManifest manifest = command_manifest(
-      plugin.commands, {plugin.default_members.begin(), plugin.default_members.end()});
-  if (plugin.key == kOpenerKey) manifest.permissions.insert(default_urls_definition());
+  const bool opener = plugin.key == kOpenerKey;
+  ModuleManifest manifest =
+      command_manifest(plugin.commands, {plugin.default_members.begin(), plugin.default_members.end()}, opener ? 1 : 0);
+  if (opener) manifest.permissions.insert(default_urls_definition());
   return manifest;
 }
 
