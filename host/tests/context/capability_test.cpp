@@ -164,31 +164,37 @@ TEST(Capability, SixCommandScopesAndTheFsGlobalScope) {
 TEST(Capability, ContextDumpPrintsItInItsCanonicalForm) {
   auto context = tessle::context::build_context();
   ASSERT_TRUE(context) << context.error().message;
+  using tessle::context::OrderedJson;
   auto json = tessle::context::context_json(*context);
-  auto keys = [](const tessle::context::OrderedJson& object) {
-    std::vector<std::string> out;
-    for (auto it = object.begin(); it != object.end(); ++it) out.push_back(it.key());
-    return out;
-  };
-  using Keys = std::vector<std::string>;
-  EXPECT_EQ(keys(json), (Keys{"manifests", "capability"}));
-  const auto& c = json["capability"];
-  EXPECT_EQ(keys(c), (Keys{"allowedCommands", "deniedCommands", "commandScopes", "globalScopes", "appCommandsChecked"}));
-  EXPECT_EQ(c["allowedCommands"].size(), 158u);
-  EXPECT_EQ(c["allowedCommands"][0].dump(),
-            R"({"key":"plugin:app|bundle_type","grants":[{"context":"local","windowPatterns":["main"],)"
-            R"("webviewPatterns":[],"scopeRef":null},{"context":"local","windowPatterns":["main"],)"
-            R"("webviewPatterns":[],"scopeRef":null}]})");
-  for (const auto& entry : c["allowedCommands"])
-    if (entry["key"] == "plugin:opener|open_url") {
-      EXPECT_EQ(entry["grants"][0]["scopeRef"], 1);
-      EXPECT_EQ(entry["grants"][1]["scopeRef"], 6);
+  std::vector<std::string> top;
+  for (const auto& [key, value] : json.items()) top.push_back(key);
+  EXPECT_EQ(top, (std::vector<std::string>{"manifests", "capability"}));
+
+  // The whole capability, written from the tables above, byte for byte.
+  const std::map<std::string, std::vector<int>> refs = {{"plugin:http|fetch", {2}},
+                                                        {"plugin:http|fetch_cancel", {3}},
+                                                        {"plugin:http|fetch_read_body", {4}},
+                                                        {"plugin:http|fetch_send", {5}},
+                                                        {"plugin:opener|open_url", {1, 6}}};
+  std::string expected = R"({"allowedCommands":[)";
+  bool first_key = true;
+  for (const auto& [key, count] : expected_grant_counts()) {
+    expected += std::string(first_key ? "" : ",") + R"({"key":")" + key + R"(","grants":[)";
+    first_key = false;
+    auto ref = refs.find(key);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string scope = ref == refs.end() ? "null" : std::to_string(ref->second[i]);
+      expected += std::string(i ? "," : "") +
+                  R"({"context":"local","windowPatterns":["main"],"webviewPatterns":[],"scopeRef":)" + scope + "}";
     }
-  EXPECT_EQ(c["deniedCommands"].dump(), "[]");
-  EXPECT_EQ(keys(c["commandScopes"][0]), (Keys{"ref", "allowed", "denied"}));
-  EXPECT_EQ(c["commandScopes"][5]["allowed"][5].dump(), R"({"url":"http://**"})");
-  EXPECT_EQ(keys(c["globalScopes"][0]), (Keys{"module", "allowed", "denied"}));
-  EXPECT_EQ(c["globalScopes"][0]["module"], "fs");
-  EXPECT_EQ(c["globalScopes"][0]["allowed"].size(), 39u);
-  EXPECT_EQ(c["appCommandsChecked"], false);
+    expected += "]}";
+  }
+  expected += R"(],"deniedCommands":[],"commandScopes":[)";
+  const ResolvedCapability c = capability();
+  for (const auto& [ref, scope] : c.commandScopes)
+    expected += std::string(ref == 1 ? "" : ",") + R"({"ref":)" + std::to_string(ref) + R"(,"allowed":)" +
+                Json(scope.allowed).dump() + R"(,"denied":[]})";
+  expected += R"(],"globalScopes":[{"module":"fs","allowed":)" + Json(c.globalScopes.at("fs").allowed).dump() +
+              R"(,"denied":[]}],"appCommandsChecked":false})";
+  EXPECT_EQ(json["capability"].dump(), expected);
 }
