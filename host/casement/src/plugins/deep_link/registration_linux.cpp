@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "casement/paths.hpp"
+#include "plugins/deep_link/desktop_entry.hpp"
 #include "plugins/deep_link/registration.hpp"
 
 namespace casement::plugins::deep_link {
@@ -46,28 +47,6 @@ Result<std::string> executable_path() {
   auto exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return fail("the program's own path is unknown: " + ec.message());
   return exe.string();
-}
-
-// One Exec argument: quoted when it holds a reserved character, then escaped
-// for a desktop-entry string value, and '%' doubled so that no field code
-// appears in it.
-Result<std::string> exec_argument(std::string_view arg) {
-  constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
-  std::string quoted;
-  bool needs_quotes = arg.find_first_of(kReserved) != std::string_view::npos;
-  for (char c : arg) {
-    if (static_cast<unsigned char>(c) < 0x20) return fail("the program's path holds a control character");
-    if (needs_quotes && (c == '"' || c == '`' || c == '$' || c == '\\')) quoted += '\\';
-    quoted += c;
-  }
-  if (needs_quotes) quoted = "\"" + quoted + "\"";
-  std::string value;
-  for (char c : quoted) {
-    if (c == '\\') value += '\\';
-    if (c == '%') value += '%';
-    value += c;
-  }
-  return value;
 }
 
 Result<std::string> read_file(const fs::path& path) {
@@ -163,6 +142,25 @@ std::string list_value(const std::string& key, const std::vector<std::string>& i
 
 }  // namespace
 
+Result<std::string> desktop_exec_argument(std::string_view arg) {
+  constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+  std::string quoted;
+  bool needs_quotes = arg.find_first_of(kReserved) != std::string_view::npos;
+  for (char c : arg) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return fail("the program's path holds a control character");
+    if (needs_quotes && (c == '"' || c == '`' || c == '$' || c == '\\')) quoted += '\\';
+    quoted += c;
+  }
+  if (needs_quotes) quoted = "\"" + quoted + "\"";
+  std::string value;
+  for (char c : quoted) {
+    if (c == '\\') value += '\\';
+    if (c == '%') value += '%';
+    value += c;
+  }
+  return value;
+}
+
 Result<bool> is_registered(const HandlerIdentity& app, std::string_view scheme) {
   auto dir = applications_dir();
   auto list = mimeapps_file();
@@ -183,7 +181,7 @@ Result<void> register_scheme(const HandlerIdentity& app, std::string_view scheme
   if (!dir) return std::unexpected(dir.error());
   if (!list) return std::unexpected(list.error());
   if (!exe) return std::unexpected(exe.error());
-  auto exec = exec_argument(*exe);
+  auto exec = desktop_exec_argument(*exe);
   if (!exec) return std::unexpected(exec.error());
 
   std::string desktop = "[Desktop Entry]\n";
