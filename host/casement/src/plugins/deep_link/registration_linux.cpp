@@ -30,16 +30,18 @@ std::string entry_id(const HandlerIdentity& app, std::string_view scheme) {
   return app.identifier + "-" + std::string(scheme) + ".desktop";
 }
 
-Result<fs::path> applications_dir() {
-  auto data = paths::data_dir();
-  if (!data) return data;
-  return *data / "applications";
-}
+// The user's applications folder and defaults list.
+struct Places {
+  fs::path applications;
+  fs::path mimeapps;
+};
 
-Result<fs::path> mimeapps_file() {
+Result<Places> places() {
+  auto data = paths::data_dir();
+  if (!data) return std::unexpected(data.error());
   auto config = paths::config_dir();
-  if (!config) return config;
-  return *config / "mimeapps.list";
+  if (!config) return std::unexpected(config.error());
+  return Places{*data / "applications", *config / "mimeapps.list"};
 }
 
 Result<std::string> executable_path() {
@@ -162,24 +164,20 @@ Result<std::string> desktop_exec_argument(std::string_view arg) {
 }
 
 Result<bool> is_registered(const HandlerIdentity& app, std::string_view scheme) {
-  auto dir = applications_dir();
-  auto list = mimeapps_file();
-  if (!dir) return std::unexpected(dir.error());
-  if (!list) return std::unexpected(list.error());
+  auto at = places();
+  if (!at) return std::unexpected(at.error());
   std::error_code ec;
-  if (!fs::is_regular_file(*dir / entry_id(app, scheme), ec)) return false;
-  auto text = read_file(*list);
+  if (!fs::is_regular_file(at->applications / entry_id(app, scheme), ec)) return false;
+  auto text = read_file(at->mimeapps);
   if (!text) return std::unexpected(text.error());
   auto entry = find_default(split_lines(*text), scheme_type(scheme));
   return !entry.ids.empty() && entry.ids.front() == entry_id(app, scheme);
 }
 
 Result<void> register_scheme(const HandlerIdentity& app, std::string_view scheme) {
-  auto dir = applications_dir();
-  auto list = mimeapps_file();
+  auto at = places();
+  if (!at) return std::unexpected(at.error());
   auto exe = executable_path();
-  if (!dir) return std::unexpected(dir.error());
-  if (!list) return std::unexpected(list.error());
   if (!exe) return std::unexpected(exe.error());
   auto exec = desktop_exec_argument(*exe);
   if (!exec) return std::unexpected(exec.error());
@@ -191,9 +189,9 @@ Result<void> register_scheme(const HandlerIdentity& app, std::string_view scheme
   desktop += "Terminal=false\n";
   desktop += "NoDisplay=true\n";
   desktop += "MimeType=" + scheme_type(scheme) + ";\n";
-  if (auto ok = write_file(*dir / entry_id(app, scheme), desktop); !ok) return ok;
+  if (auto ok = write_file(at->applications / entry_id(app, scheme), desktop); !ok) return ok;
 
-  auto text = read_file(*list);
+  auto text = read_file(at->mimeapps);
   if (!text) return std::unexpected(text.error());
   auto lines = split_lines(*text);
   const std::string key = scheme_type(scheme);
@@ -208,19 +206,17 @@ Result<void> register_scheme(const HandlerIdentity& app, std::string_view scheme
     lines.emplace_back(kDefaultsGroup);
     lines.push_back(line);
   }
-  return write_file(*list, join_lines(lines));
+  return write_file(at->mimeapps, join_lines(lines));
 }
 
 Result<void> unregister_scheme(const HandlerIdentity& app, std::string_view scheme) {
-  auto dir = applications_dir();
-  auto list = mimeapps_file();
-  if (!dir) return std::unexpected(dir.error());
-  if (!list) return std::unexpected(list.error());
+  auto at = places();
+  if (!at) return std::unexpected(at.error());
   std::error_code ec;
-  fs::remove(*dir / entry_id(app, scheme), ec);
-  if (ec) return fail("cannot remove " + (*dir / entry_id(app, scheme)).string() + ": " + ec.message());
+  fs::remove(at->applications / entry_id(app, scheme), ec);
+  if (ec) return fail("cannot remove " + (at->applications / entry_id(app, scheme)).string() + ": " + ec.message());
 
-  auto text = read_file(*list);
+  auto text = read_file(at->mimeapps);
   if (!text) return std::unexpected(text.error());
   auto lines = split_lines(*text);
   const std::string key = scheme_type(scheme);
@@ -230,7 +226,7 @@ Result<void> unregister_scheme(const HandlerIdentity& app, std::string_view sche
     lines.erase(lines.begin() + entry.line);
   else
     lines[entry.line] = list_value(key, entry.ids);
-  return write_file(*list, join_lines(lines));
+  return write_file(at->mimeapps, join_lines(lines));
 }
 
 }  // namespace casement::plugins::deep_link
