@@ -1,4 +1,4 @@
 #include "main/platform_runtime.hpp"
 #include "main/startup.hpp"
 
-int main() { tessle::host::run({.runtime = tessle::host::platform_runtime(), .make_context = {}, .command_line = {}}); }
+int main() { tessle::host::run({.runtime = tessle::host::platform_runtime(), .make_context = {}}); }

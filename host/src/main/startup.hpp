@@ -22,7 +22,7 @@ struct StartOptions {
   ContextFactory make_context;       // the built-in context by default
   // The command line the plugins see; absent (the product): the process's
   // own, which the plugins read themselves.
-  std::optional<casement::CommandLine> command_line;
+  std::optional<casement::CommandLine> command_line = std::nullopt;
 };
 
 // Steps up to the build of the application: plugins in order, handlers, the

@@ -11,31 +11,45 @@
 namespace fs = std::filesystem;
 using casement::Json;
 using namespace casement::plugins;
-using test_support::MockApp;
+using test_support::RunningApp;
 
 namespace {
 
 const std::vector<std::string> kSchemes{"corvantel-tessle-prod"};
 const Json kSettings = {{"desktop", {{"schemes", {"corvantel-tessle-prod"}}}}};
 
+// The plugin alone, with these settings, in an app whose page may call it.
+casement::Result<casement::App> build(casement::CommandLine command_line, Json settings,
+                                      const std::shared_ptr<casement::runtime::mock::System>& system,
+                                      std::shared_ptr<deep_link::DeepLink>* plugin = nullptr) {
+  auto made = deep_link::make({.command_line = std::move(command_line)});
+  if (plugin) *plugin = made;
+  casement::Builder builder;
+  builder.runtime(system->factory());
+  builder.plugin(made);
+  auto context = test_support::minimal_context();
+  context.config.productName = "Tessle";
+  context.permissionAuthority = std::make_shared<test_support::AllowAll>();
+  context.config.plugins["deep-link"] = std::move(settings);
+  return builder.build(std::move(context));
+}
+
 struct Started {
-  std::unique_ptr<MockApp> app;
+  std::unique_ptr<RunningApp> app;
   std::shared_ptr<deep_link::DeepLink> plugin;
 };
 
 Started start(casement::CommandLine command_line = {"/opt/tessle"}, Json settings = kSettings) {
-  auto plugin = deep_link::make({.command_line = std::move(command_line)});
-  casement::Builder builder;
-  builder.plugin(plugin);
-  auto context = test_support::mock_context();
-  context.config.plugins["deep-link"] = std::move(settings);
-  auto app = MockApp::start(std::move(builder), std::move(context));
+  auto system = casement::runtime::mock::System::create();
+  Started started;
+  auto app = build(std::move(command_line), std::move(settings), system, &started.plugin);
   EXPECT_TRUE(app) << app.error().message;
-  return {app ? std::move(*app) : nullptr, plugin};
+  if (app) started.app = std::make_unique<RunningApp>(std::move(*app), system);
+  return started;
 }
 
-casement::InvokeResponse call(MockApp& app, const std::string& command, Json args = Json::object()) {
-  return app.sys().invoke_wait("main", "plugin:deep-link|" + command, std::move(args));
+casement::InvokeResponse call(RunningApp& app, const std::string& command, Json args = Json::object()) {
+  return app.system().invoke_wait("main", "plugin:deep-link|" + command, std::move(args));
 }
 
 Json value(const casement::InvokeResponse& r) { return std::get<Json>(r.value); }
@@ -77,9 +91,9 @@ TEST(DeepLinkPlugin, CurrentIsTheLatestMatchingLinkNullBeforeAny) {
   ASSERT_TRUE(app);
   EXPECT_EQ(value(call(*app, "get_current")), Json(nullptr));
 
-  app->sys().clear_events();
+  app->system().clear_events();
   bool taken[4];
-  app->sys().post_and_wait([&, &app = app, &plugin = plugin] {
+  app->system().post_and_wait([&, &app = app, &plugin = plugin] {
     taken[0] = plugin->take_command_line(app->handle(), {"/opt/tessle", "corvantel-tessle-prod://one"});
     taken[1] = plugin->take_command_line(app->handle(), {"/opt/tessle", "corvantel-tessle-prod://two"});
     taken[2] = plugin->take_command_line(app->handle(), {"/opt/tessle", "other://three"});
@@ -94,7 +108,7 @@ TEST(DeepLinkPlugin, CurrentIsTheLatestMatchingLinkNullBeforeAny) {
   EXPECT_EQ(value(r), Json::array({"corvantel-tessle-prod://two"}));
 
   // Each link that matched told the page, with a one-element array.
-  auto events = app->sys().events();
+  auto events = app->system().events();
   ASSERT_EQ(events.size(), 2u);
   for (auto& e : events) EXPECT_EQ(e.name, deep_link::kNewUrlEvent);
   EXPECT_EQ(events[0].payload, Json::array({"corvantel-tessle-prod://one"}));
@@ -119,11 +133,7 @@ TEST(DeepLinkPlugin, Settings) {
   }
   for (const Json& bad : {Json("x"), Json{{"desktop", "x"}}, Json{{"desktop", {{"schemes", "x"}}}},
                           Json{{"desktop", {{"schemes", {1}}}}}}) {
-    casement::Builder builder;
-    builder.plugin(deep_link::make({.command_line = casement::CommandLine{"/opt/tessle"}}));
-    auto context = test_support::mock_context();
-    context.config.plugins["deep-link"] = bad;
-    auto app = MockApp::start(std::move(builder), std::move(context));
+    auto app = build({"/opt/tessle"}, bad, casement::runtime::mock::System::create());
     ASSERT_FALSE(app) << bad;
     EXPECT_TRUE(app.error().message.starts_with("plugin deep-link failed to initialise: the deep-link setting"))
         << app.error().message;

@@ -168,7 +168,8 @@ TEST_F(UnixTransport, AProcessOfAnotherUserIsRefused) {
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(11);
     const char m[] = "/w|/opt/tessle|corvantel-tessle-prod://auth";
-    if (write(fd, m, sizeof m - 1) < 0) _exit(12);
+    // The listener may have closed it already: a failed send is a refusal too.
+    (void)send(fd, m, sizeof m - 1, MSG_NOSIGNAL);
     shutdown(fd, SHUT_WR);
     char receipt;
     _exit(read(fd, &receipt, 1) == 1 ? 1 : 0);  // 0: closed without a receipt

@@ -34,15 +34,18 @@ class SecondLaunchHandover : public ::testing::Test {
         {.command_line = casement::CommandLine{"/opt/tessle"}}));
     builder.plugin(deep_link::make({.command_line = casement::CommandLine{"/opt/tessle"}}));
     builder.on_window_event(tessle::host::on_window_event);
-    auto context = test_support::mock_context();
+    auto system = casement::runtime::mock::System::create();
+    builder.runtime(system->factory());
+    auto context = test_support::minimal_context();
+    context.permissionAuthority = std::make_shared<test_support::AllowAll>();
     context.config.plugins["deep-link"] = Json{{"desktop", {{"schemes", {"corvantel-tessle-prod"}}}}};
-    auto started = test_support::MockApp::start(std::move(builder), std::move(context), tessle::host::on_run_event);
-    ASSERT_TRUE(started) << started.error().message;
-    app = std::move(*started);
-    app->sys().user_minimize("main");
+    auto built = builder.build(std::move(context));
+    ASSERT_TRUE(built) << built.error().message;
+    app = std::make_unique<test_support::RunningApp>(std::move(*built), system, tessle::host::on_run_event);
+    app->system().user_minimize("main");
     app->settle();
-    app->sys().clear_journal();
-    app->sys().clear_events();
+    app->system().clear_journal();
+    app->system().clear_events();
   }
 
   // What a second process does: find the lock held and hand its data over.
@@ -56,14 +59,14 @@ class SecondLaunchHandover : public ::testing::Test {
 
   std::vector<std::string> page_events() const {
     std::vector<std::string> names;
-    for (auto& e : app->sys().events())
+    for (auto& e : app->system().events())
       if (e.name != tessle::host::kAppReopenEvent) names.push_back(e.name);
     return names;
   }
 
   test_support::TempDir tmp;
   test_support::ScopedEnv runtime{"XDG_RUNTIME_DIR", tmp.path().string()};
-  std::unique_ptr<test_support::MockApp> app;
+  std::unique_ptr<test_support::RunningApp> app;
   std::atomic<int> calls{0};
   std::atomic<bool> on_main{true};
 };
@@ -74,18 +77,18 @@ TEST_F(SecondLaunchHandover, LinkFirstThenMainForwardThenTheArguments) {
   launch({"/opt/tessle", "corvantel-tessle-prod://auth"});
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(on_main);
-  EXPECT_EQ(app->sys().journal(), (std::vector<std::string>{"main:set_focus", "main:show", "main:unminimize"}));
-  auto main = app->sys().window("main");
+  EXPECT_EQ(app->system().journal(), (std::vector<std::string>{"main:set_focus", "main:show", "main:unminimize"}));
+  auto main = app->system().window("main");
   EXPECT_TRUE(main->focused && main->visible && !main->minimized);
 
   EXPECT_EQ(page_events(), (std::vector<std::string>{"deep-link://new-url", "single-instance"}));
-  auto events = app->sys().events();
+  auto events = app->system().events();
   auto at = [&](const std::string& name) {
     return std::find_if(events.begin(), events.end(), [&](auto& e) { return e.name == name; })->payload;
   };
   EXPECT_EQ(at("deep-link://new-url"), Json::array({"corvantel-tessle-prod://auth"}));
   EXPECT_EQ(at("single-instance"), Json::array({"/opt/tessle", "corvantel-tessle-prod://auth"}));
-  auto current = app->sys().invoke_wait("main", "plugin:deep-link|get_current", Json::object());
+  auto current = app->system().invoke_wait("main", "plugin:deep-link|get_current", Json::object());
   EXPECT_EQ(std::get<Json>(current.value), Json::array({"corvantel-tessle-prod://auth"}));
 }
 
@@ -95,7 +98,7 @@ TEST_F(SecondLaunchHandover, ArgumentsThatAreNoLinkStillArrive) {
   launch({"/opt/tessle"});
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(page_events(), (std::vector<std::string>{"single-instance", "single-instance", "single-instance"}));
-  auto current = app->sys().invoke_wait("main", "plugin:deep-link|get_current", Json::object());
+  auto current = app->system().invoke_wait("main", "plugin:deep-link|get_current", Json::object());
   EXPECT_EQ(std::get<Json>(current.value), Json(nullptr));
 }
 
