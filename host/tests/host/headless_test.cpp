@@ -51,8 +51,8 @@ TEST(Headless, AnswersEachCallByIdAndEndsCleanlyAtEndOfInput) {
       R"({"id":4,"window":"other","cmd":"x"})"
       "\n");
   EXPECT_EQ(run.status, 0);
-  // Calls are answered when they are done, lines that are no call at once:
-  // the order between the two kinds is not fixed, so answers go by id.
+  // Calls are answered from the main thread, lines that are no call at once:
+  // the answers are matched by id, not by position.
   std::map<std::string, casement::Json> a;
   for (auto& answer : answers(run)) a[answer["id"].dump()] = answer;
   ASSERT_EQ(a.size(), 4u);
