@@ -1,8 +1,9 @@
 #include "casement/acl/path_pattern.hpp"
 
-#include <algorithm>
 #include <array>
 #include <deque>
+
+#include "core/ascii.hpp"
 
 namespace casement::acl {
 
@@ -21,8 +22,7 @@ bool is_separator(char c, PathStyle style) { return c == '/' || (style == PathSt
 std::string fold(std::string_view s, PathStyle style) {
   std::string out(s);
   if (style == PathStyle::Windows)
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c); });
+    for (char& c : out) c = detail::ascii_lower(c);
   return out;
 }
 
@@ -161,12 +161,8 @@ struct PatternPart {
 bool equal_folded(std::string_view a, std::string_view b, bool fold) {
   if (!fold) return a == b;
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x += 32;
-    if (y >= 'A' && y <= 'Z') y += 32;
-    if (x != y) return false;
-  }
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (detail::ascii_lower(a[i]) != detail::ascii_lower(b[i])) return false;
   return true;
 }
 

@@ -2,16 +2,13 @@
 
 #include <cctype>
 
+#include "core/ascii.hpp"
+
 namespace casement::acl {
 
 namespace {
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using detail::hex_value;
 
 bool unreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
@@ -80,7 +77,7 @@ Result<UrlPattern> UrlPattern::compile(std::string_view text) {
     auto c = static_cast<unsigned char>(text[i]);
     if (!std::isalpha(c) && (i == 0 || (!std::isdigit(c) && c != '+' && c != '-' && c != '.')))
       return bad("has no valid scheme");
-    p.scheme_ += static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    p.scheme_ += detail::ascii_lower(static_cast<char>(c));
   }
   std::string_view rest = text.substr(colon + 1);
 

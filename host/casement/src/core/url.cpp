@@ -4,11 +4,14 @@
 #include <charconv>
 #include <vector>
 
+#include "core/ascii.hpp"
 #include "core/idna.hpp"
 
 namespace casement {
 
 namespace {
+
+using detail::hex_value;
 
 bool is_special(std::string_view scheme) {
   return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp" ||
@@ -24,17 +27,8 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
 
 std::string lower(std::string_view s) {
   std::string out(s);
-  // ASCII only, whatever the process's locale.
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  for (char& c : out) c = detail::ascii_lower(c);
   return out;
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 std::string percent_decode(std::string_view s) {
