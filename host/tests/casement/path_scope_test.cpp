@@ -161,6 +161,9 @@ TEST_F(PathScopeOnDisk, VariablesComeFromThePlatformFoldersWithTheirLinksResolve
   EXPECT_EQ(*platform.find("$APPCACHE"), cache.string());
   EXPECT_TRUE(casement::acl::scope_allows_path(scopes, root / "home-link" / "notes.txt", platform));
   EXPECT_TRUE(casement::acl::scope_allows_path(scopes, cache / "ChatMedia" / "x", platform));
-  for (auto variable : casement::acl::base_directory_variables())
+  // Every variable has a folder here but the runtime folder, which a session
+  // may lack.
+  for (auto variable : casement::acl::base_directory_variables()) {
     if (variable != "$RUNTIME") EXPECT_NE(platform.find(variable), nullptr) << variable;
+  }
 }

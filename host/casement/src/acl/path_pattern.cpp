@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 
+#include "casement/acl/glob.hpp"
 #include "core/ascii.hpp"
 
 namespace casement::acl {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -10,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "casement/acl/glob.hpp"
 #include "casement/error.hpp"
 #include "casement/paths.hpp"
 
@@ -55,7 +53,7 @@ class PathVariables {
 
 // An absolute path split into its components, the root first ("/", or the
 // drive "c:" / the share "//server/share" on Windows), "." and ".." resolved,
-// on Windows in lower case.
+// on Windows with ASCII letters in lower case.
 struct NormalPath {
   std::vector<std::string> components;
 };

@@ -23,7 +23,8 @@ bool scope_allows_url(const CommandScopes& scopes, const Url& url);
 // parsed URL's to_string(), not on the text.
 bool scope_allows_url(const CommandScopes& scopes, std::string_view url);
 
-// Path entries: see PathPattern. The candidate is resolved (resolve_path)
+// Path entries: see match_path_pattern. A plugin makes its PathVariables once
+// (PathVariables::for_app with the application's identifier). The candidate is resolved (resolve_path)
 // before matching; the resolved path is returned when it is allowed, and it is
 // the path the command must act on, so that the check and the act agree.
 std::optional<std::filesystem::path> scoped_path(const CommandScopes& scopes, const std::filesystem::path& candidate,
