@@ -164,6 +164,7 @@ TEST_F(PathScopeOnDisk, VariablesComeFromThePlatformFoldersWithTheirLinksResolve
   // Every variable has a folder here but the runtime folder, which a session
   // may lack.
   for (auto variable : casement::acl::base_directory_variables()) {
-    if (variable != "$RUNTIME") EXPECT_NE(platform.find(variable), nullptr) << variable;
+    if (variable == "$RUNTIME") continue;
+    EXPECT_NE(platform.find(variable), nullptr) << variable;
   }
 }
