@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "casement/json.hpp"
@@ -50,13 +51,16 @@ TEST(Headless, AnswersEachCallByIdAndEndsCleanlyAtEndOfInput) {
       R"({"id":4,"window":"other","cmd":"x"})"
       "\n");
   EXPECT_EQ(run.status, 0);
-  auto a = answers(run);
+  // Calls are answered from the main thread, lines that are no call at once:
+  // the answers are matched by id, not by position.
+  std::map<std::string, casement::Json> a;
+  for (auto& answer : answers(run)) a[answer["id"].dump()] = answer;
   ASSERT_EQ(a.size(), 4u);
-  EXPECT_EQ(a[0], (casement::Json{{"id", 1}, {"ok", false}, {"value", "Command no_such_command not found"}}));
-  EXPECT_EQ(a[1], (casement::Json{{"id", "two"}, {"ok", false}, {"value", "Command Set_taskbar_badge not found"}}));
-  EXPECT_EQ(a[2]["id"], nullptr);
-  EXPECT_FALSE(a[2]["ok"].get<bool>());
-  EXPECT_FALSE(a[3]["ok"].get<bool>());
+  EXPECT_EQ(a["1"], (casement::Json{{"id", 1}, {"ok", false}, {"value", "Command no_such_command not found"}}));
+  EXPECT_EQ(a["\"two\""],
+            (casement::Json{{"id", "two"}, {"ok", false}, {"value", "Command Set_taskbar_badge not found"}}));
+  EXPECT_FALSE(a["null"]["ok"].get<bool>());
+  EXPECT_FALSE(a["4"]["ok"].get<bool>());
 }
 
 TEST(Headless, EmitsTheReadyEventAndEndsOnEmptyInput) {

@@ -59,6 +59,12 @@ class RunningApp {
   casement::AppHandle handle() const { return app_.handle(); }
   casement::runtime::mock::System& system() { return *system_; }
 
+  // Runs the main thread's queue until it has emptied a few times over:
+  // what is posted now, and what those tasks post in turn, has run.
+  void settle() {
+    for (int i = 0; i < 8; ++i) system_->post_and_wait([] {});
+  }
+
  private:
   casement::App app_;
   std::shared_ptr<casement::runtime::mock::System> system_;
