@@ -55,7 +55,8 @@ OrderedJson manifest_json(std::string_view key, const ModuleManifest& manifest) 
   out["key"] = key;
   out["defaultGroup"] = manifest.defaultGroup ? group_json(*manifest.defaultGroup) : OrderedJson(nullptr);
   OrderedJson permissions = OrderedJson::array();
-  for (const PermissionDefinition& definition : manifest.permissions) permissions.push_back(permission_json(definition));
+  for (const PermissionDefinition& definition : manifest.permissions)
+    permissions.push_back(permission_json(definition));
   out["permissions"] = std::move(permissions);
   OrderedJson groups = OrderedJson::array();
   for (const PermissionGroup& group : manifest.groups) groups.push_back(group_json(group));

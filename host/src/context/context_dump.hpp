@@ -4,9 +4,8 @@
 // object's keys in a fixed order, every map's entries in key order, absent
 // optional fields as null.
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "casement/acl/capability.hpp"
 #include "casement/acl/manifest.hpp"

@@ -124,16 +124,14 @@ constexpr CoreCommand kWebview[] = {
 };
 
 constexpr CoreModule kCoreModules[] = {
-    {"core:app", kApp},       {"core:event", kEvent},         {"core:image", kImage},
-    {"core:menu", kMenu},     {"core:path", kPath},           {"core:resources", kResources},
-    {"core:tray", kTray},     {"core:webview", kWebview},
+    {"core:app", kApp},   {"core:event", kEvent},         {"core:image", kImage}, {"core:menu", kMenu},
+    {"core:path", kPath}, {"core:resources", kResources}, {"core:tray", kTray},   {"core:webview", kWebview},
 };
 
 // The `core` entry stands for the default groups of all nine core modules.
 constexpr std::string_view kCoreDefaultMembers[] = {
-    "core:path:default",    "core:event:default", "core:window:default",
-    "core:webview:default", "core:app:default",   "core:image:default",
-    "core:resources:default", "core:menu:default", "core:tray:default",
+    "core:path:default",  "core:event:default",     "core:window:default", "core:webview:default", "core:app:default",
+    "core:image:default", "core:resources:default", "core:menu:default",   "core:tray:default",
 };
 
 constexpr std::size_t kMaxCommands = 32;

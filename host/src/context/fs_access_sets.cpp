@@ -20,12 +20,9 @@ struct AccessSet {
   std::string_view scope;
 };
 constexpr AccessSet kAccessSets[] = {
-    {"-meta", "read-meta", "-index"},
-    {"-meta-recursive", "read-meta", "-recursive"},
-    {"-read", "read-all", ""},
-    {"-read-recursive", "read-all", "-recursive"},
-    {"-write", "write-all", ""},
-    {"-write-recursive", "write-all", "-recursive"},
+    {"-meta", "read-meta", "-index"}, {"-meta-recursive", "read-meta", "-recursive"},
+    {"-read", "read-all", ""},        {"-read-recursive", "read-all", "-recursive"},
+    {"-write", "write-all", ""},      {"-write-recursive", "write-all", "-recursive"},
 };
 
 constexpr std::string_view kDenyDefault = "deny-default";
@@ -57,12 +54,11 @@ casement::acl::GroupMap fs_groups() {
       groups.insert(std::move(group));
     }
   }
-  groups.insert(PermissionGroup{std::string(kDenyDefault), {}, {std::begin(kDenyDefaultMembers), std::end(kDenyDefaultMembers)}});
+  groups.insert(
+      PermissionGroup{std::string(kDenyDefault), {}, {std::begin(kDenyDefaultMembers), std::end(kDenyDefaultMembers)}});
   return groups;
 }
 
-PermissionGroup fs_default_group() {
-  return default_group({std::begin(kDefaultMembers), std::end(kDefaultMembers)});
-}
+PermissionGroup fs_default_group() { return default_group({std::begin(kDefaultMembers), std::end(kDefaultMembers)}); }
 
 }  // namespace tessle::context

@@ -12,9 +12,9 @@ namespace tessle::context {
 
 // In the sort order of their permissions.
 inline constexpr std::array<std::string_view, 24> kBaseDirectoryVariables = {
-    "$APPCACHE", "$APPCONFIG", "$APPDATA", "$APPLOCALDATA", "$APPLOG", "$AUDIO",   "$CACHE",    "$CONFIG",
-    "$DATA",     "$DESKTOP",   "$DOCUMENT", "$DOWNLOAD",    "$EXE",    "$FONT",    "$HOME",     "$LOCALDATA",
-    "$LOG",      "$PICTURE",   "$PUBLIC",  "$RESOURCE",     "$RUNTIME", "$TEMP",   "$TEMPLATE", "$VIDEO",
+    "$APPCACHE", "$APPCONFIG", "$APPDATA",  "$APPLOCALDATA", "$APPLOG",  "$AUDIO", "$CACHE",    "$CONFIG",
+    "$DATA",     "$DESKTOP",   "$DOCUMENT", "$DOWNLOAD",     "$EXE",     "$FONT",  "$HOME",     "$LOCALDATA",
+    "$LOG",      "$PICTURE",   "$PUBLIC",   "$RESOURCE",     "$RUNTIME", "$TEMP",  "$TEMPLATE", "$VIDEO",
 };
 
 inline constexpr std::string_view kAppToken = "app";

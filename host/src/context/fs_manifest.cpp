@@ -22,11 +22,31 @@ using casement::acl::PermissionMap;
 using casement::acl::ScopeEntry;
 
 constexpr std::string_view kFsCommands[] = {
-    "copy_file", "create",    "exists",         "fstat",  "ftruncate",
-    "lstat",     "mkdir",     "open",           "read",   "read_dir",
-    "read_file", "read_text_file", "read_text_file_lines", "read_text_file_lines_next", "remove",
-    "rename",    "seek",      "size",           "stat",   "truncate",
-    "unwatch",   "watch",     "write",          "write_file", "write_text_file",
+    "copy_file",
+    "create",
+    "exists",
+    "fstat",
+    "ftruncate",
+    "lstat",
+    "mkdir",
+    "open",
+    "read",
+    "read_dir",
+    "read_file",
+    "read_text_file",
+    "read_text_file_lines",
+    "read_text_file_lines_next",
+    "remove",
+    "rename",
+    "seek",
+    "size",
+    "stat",
+    "truncate",
+    "unwatch",
+    "watch",
+    "write",
+    "write_file",
+    "write_text_file",
 };
 
 // Allow-definitions that allow more than their own command; their deny twins
@@ -49,35 +69,43 @@ struct Bundle {
   std::string_view identifier;
   std::span<const std::string_view> allowed;
 };
-constexpr std::string_view kReadAll[] = {"read_dir",  "read_file", "read",  "open",
-                                         "read_text_file", "read_text_file_lines", "read_text_file_lines_next",
-                                         "seek",      "stat",      "lstat", "fstat",
-                                         "exists",    "watch",     "unwatch"};
+constexpr std::string_view kReadAll[] = {"read_dir",
+                                         "read_file",
+                                         "read",
+                                         "open",
+                                         "read_text_file",
+                                         "read_text_file_lines",
+                                         "read_text_file_lines_next",
+                                         "seek",
+                                         "stat",
+                                         "lstat",
+                                         "fstat",
+                                         "exists",
+                                         "watch",
+                                         "unwatch"};
 constexpr std::string_view kReadDirs[] = {"read_dir", "stat", "lstat", "fstat", "exists"};
-constexpr std::string_view kReadFiles[] = {"read_file", "read", "open", "read_text_file", "read_text_file_lines",
-                                           "read_text_file_lines_next", "seek", "stat", "lstat", "fstat",
-                                           "exists"};
+constexpr std::string_view kReadFiles[] = {
+    "read_file", "read",  "open",  "read_text_file", "read_text_file_lines", "read_text_file_lines_next", "seek",
+    "stat",      "lstat", "fstat", "exists"};
 constexpr std::string_view kReadMeta[] = {"read_dir", "stat", "lstat", "fstat", "exists", "size"};
-constexpr std::string_view kWriteAll[] = {"mkdir",    "create",   "copy_file", "remove",     "rename",
-                                          "truncate", "ftruncate", "write",    "write_file", "write_text_file"};
-constexpr std::string_view kWriteFiles[] = {"create",   "copy_file", "remove",     "rename",         "truncate",
-                                            "ftruncate", "write",    "write_file", "write_text_file"};
+constexpr std::string_view kWriteAll[] = {"mkdir",    "create",    "copy_file", "remove",     "rename",
+                                          "truncate", "ftruncate", "write",     "write_file", "write_text_file"};
+constexpr std::string_view kWriteFiles[] = {"create",    "copy_file", "remove",     "rename",         "truncate",
+                                            "ftruncate", "write",     "write_file", "write_text_file"};
 // The last entries are identifiers of scope permissions, kept as command names
 // as the catalogue states them; they grant no command and add no scope.
 constexpr std::string_view kCreateAppSpecificDirs[] = {"mkdir", "scope-app-index"};
 constexpr std::string_view kReadAppSpecificDirsRecursive[] = {
-    "read_dir", "read_file", "read_text_file", "read_text_file_lines", "read_text_file_lines_next", "exists",
-    "scope-app-recursive"};
+    "read_dir", "read_file",          "read_text_file", "read_text_file_lines", "read_text_file_lines_next",
+    "exists",   "scope-app-recursive"};
 
 // Split where they fall in the map, so that the permissions are built in
 // identifier order: the create bundle sorts between the allow- and the deny-
 // permissions, the write bundles after every scope permission.
 constexpr Bundle kCreateBundle = {"create-app-specific-dirs", kCreateAppSpecificDirs};
 constexpr Bundle kReadBundles[] = {
-    {"read-all", kReadAll},
-    {"read-app-specific-dirs-recursive", kReadAppSpecificDirsRecursive},
-    {"read-dirs", kReadDirs},
-    {"read-files", kReadFiles},
+    {"read-all", kReadAll},   {"read-app-specific-dirs-recursive", kReadAppSpecificDirsRecursive},
+    {"read-dirs", kReadDirs}, {"read-files", kReadFiles},
     {"read-meta", kReadMeta},
 };
 constexpr Bundle kWriteBundles[] = {

@@ -14,8 +14,8 @@ inline constexpr std::string_view kShellVersionCommand = "casement_version";
 casement::acl::ManifestTable make_manifest_table();
 
 // The parts of the catalogue, each built from its own command lists.
-void add_core_manifests(casement::acl::ManifestTable& table);  // `core` .. `core:webview`
-casement::acl::ModuleManifest window_manifest();                // `core:window`
+void add_core_manifests(casement::acl::ManifestTable& table);    // `core` .. `core:webview`
+casement::acl::ModuleManifest window_manifest();                 // `core:window`
 void add_plugin_manifests(casement::acl::ManifestTable& table);  // the plugins, `fs` included
 casement::acl::ModuleManifest fs_manifest();
 

@@ -38,17 +38,39 @@ constexpr std::string_view kLog[] = {"log"};
 constexpr std::string_view kLogDefault[] = {"allow-log"};
 
 constexpr std::string_view kNotification[] = {
-    "batch",          "cancel",         "check_permissions", "create_channel",        "delete_channel",
-    "get_active",     "get_pending",    "is_permission_granted", "list_channels",     "notify",
-    "permission_state", "register_action_types", "register_listener", "remove_active", "request_permission",
+    "batch",
+    "cancel",
+    "check_permissions",
+    "create_channel",
+    "delete_channel",
+    "get_active",
+    "get_pending",
+    "is_permission_granted",
+    "list_channels",
+    "notify",
+    "permission_state",
+    "register_action_types",
+    "register_listener",
+    "remove_active",
+    "request_permission",
     "show",
 };
 constexpr std::string_view kNotificationDefault[] = {
-    "allow-is-permission-granted", "allow-request-permission", "allow-notify",
-    "allow-register-action-types", "allow-register-listener",  "allow-cancel",
-    "allow-get-pending",           "allow-remove-active",      "allow-get-active",
-    "allow-check-permissions",     "allow-show",               "allow-batch",
-    "allow-list-channels",         "allow-delete-channel",     "allow-create-channel",
+    "allow-is-permission-granted",
+    "allow-request-permission",
+    "allow-notify",
+    "allow-register-action-types",
+    "allow-register-listener",
+    "allow-cancel",
+    "allow-get-pending",
+    "allow-remove-active",
+    "allow-get-active",
+    "allow-check-permissions",
+    "allow-show",
+    "allow-batch",
+    "allow-list-channels",
+    "allow-delete-channel",
+    "allow-create-channel",
     "allow-permission-state",
 };
 
@@ -57,8 +79,8 @@ constexpr std::string_view kOpener[] = {"open_path", "open_url", "reveal_item_in
 constexpr std::string_view kOpenerDefault[] = {"allow-open-url", "allow-reveal-item-in-dir", kDefaultUrls};
 constexpr std::string_view kDefaultUrlPatterns[] = {"mailto:*", "tel:*", "http://*", "https://*"};
 
-constexpr std::string_view kOs[] = {"arch", "exe_extension", "family", "hostname",
-                                    "locale", "os_type", "platform", "version"};
+constexpr std::string_view kOs[] = {"arch",   "exe_extension", "family",   "hostname",
+                                    "locale", "os_type",       "platform", "version"};
 constexpr std::string_view kOsDefault[] = {"allow-arch",    "allow-exe-extension", "allow-family", "allow-locale",
                                            "allow-os-type", "allow-platform",      "allow-version"};
 

@@ -30,8 +30,8 @@ std::vector<std::string> identifiers(const PermissionMap& map) {
 TEST(ManifestMap, IteratesInByteOrderWhateverTheInsertionOrder) {
   // A prefix sorts first, the hyphen before letters, and bytes compare
   // unsigned: 0xff sorts after every ASCII character.
-  const std::vector<std::string> sorted = {"a",      "a-b",        "ab",   "allow-remove", "allow-remove-at",
-                                           "core",   "core:app",   "z",    "\xc3\xa9", "\xff"};
+  const std::vector<std::string> sorted = {"a",    "a-b",      "ab", "allow-remove", "allow-remove-at",
+                                           "core", "core:app", "z",  "\xc3\xa9",     "\xff"};
   const std::vector<std::vector<int>> orders = {
       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {4, 9, 0, 6, 2, 8, 1, 5, 3, 7}};
   for (const auto& order : orders) {
@@ -133,8 +133,8 @@ TEST_F(ManifestTableResolve, ResolvesQualifiedAndBareReferences) {
 }
 
 TEST_F(ManifestTableResolve, FindsNothingForUnknownReferences) {
-  for (const char* reference : {"core:path:allow-split", "core:paths:default", "window:default", "bare:default",
-                                "core:path:", "allow-join"}) {
+  for (const char* reference :
+       {"core:path:allow-split", "core:paths:default", "window:default", "bare:default", "core:path:", "allow-join"}) {
     EXPECT_FALSE(table.resolve(reference, "core")) << reference;
   }
 }

@@ -1,3 +1,5 @@
+#include "context/context_dump.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "context/app_context.hpp"
-#include "context/context_dump.hpp"
 
 namespace {
 
@@ -107,8 +108,9 @@ TEST(ContextDump, SpotChecksPerTable) {
        R"({"identifier":"deny-default","description":"","members":["deny-webview-data-linux","deny-webview-data-windows"]})"},
   };
   for (const Spot& s : spots) EXPECT_EQ(entry(s.key, s.list, s.identifier).dump(), s.json) << s.identifier;
-  EXPECT_EQ(module("fs")["defaultGroup"].dump(),
-            R"({"identifier":"default","description":"","members":["create-app-specific-dirs","read-app-specific-dirs-recursive","deny-default"]})");
+  EXPECT_EQ(
+      module("fs")["defaultGroup"].dump(),
+      R"({"identifier":"default","description":"","members":["create-app-specific-dirs","read-app-specific-dirs-recursive","deny-default"]})");
   EXPECT_EQ(module("core")["permissions"].dump(), "[]");
 }
 

@@ -1,3 +1,5 @@
+#include "context/manifests.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "context/app_context.hpp"
-#include "context/manifests.hpp"
 
 namespace {
 
@@ -47,10 +48,10 @@ Texts paths_of(const std::optional<std::vector<casement::acl::ScopeEntry>>& entr
 }
 
 TEST(Manifests, TwentyOneModulesInKeyOrder) {
-  const Texts expected = {"core",       "core:app",  "core:event",   "core:image", "core:menu", "core:path",
-                          "core:resources", "core:tray", "core:webview", "core:window", "deep-link", "dialog",
-                          "fs",         "http",      "log",          "notification", "opener",  "os",
-                          "process",    "updater",   "websocket"};
+  const Texts expected = {
+      "core",      "core:app",     "core:event",  "core:image", "core:menu", "core:path", "core:resources",
+      "core:tray", "core:webview", "core:window", "deep-link",  "dialog",    "fs",        "http",
+      "log",       "notification", "opener",      "os",         "process",   "updater",   "websocket"};
   Texts keys;
   for (const auto& entry : table()) keys.push_back(entry.key);
   EXPECT_EQ(keys, expected);
@@ -64,13 +65,13 @@ TEST(Manifests, CountsPerModule) {
     std::size_t default_members;
   };
   const Count counts[] = {
-      {"core", 0, 0, 9},         {"core:app", 24, 0, 5},     {"core:event", 8, 0, 4},
-      {"core:image", 10, 0, 5},  {"core:menu", 44, 0, 22},   {"core:path", 16, 0, 8},
+      {"core", 0, 0, 9},           {"core:app", 24, 0, 5},   {"core:event", 8, 0, 4},
+      {"core:image", 10, 0, 5},    {"core:menu", 44, 0, 22}, {"core:path", 16, 0, 8},
       {"core:resources", 2, 0, 1}, {"core:tray", 22, 0, 11}, {"core:webview", 36, 0, 4},
       {"core:window", 152, 0, 26}, {"deep-link", 8, 0, 1},   {"dialog", 10, 0, 5},
-      {"fs", 136, 151, 3},       {"http", 8, 0, 4},          {"log", 2, 0, 1},
+      {"fs", 136, 151, 3},         {"http", 8, 0, 4},        {"log", 2, 0, 1},
       {"notification", 32, 0, 16}, {"opener", 7, 0, 3},      {"os", 16, 0, 7},
-      {"process", 4, 0, 2},      {"updater", 8, 0, 4},       {"websocket", 4, 0, 2},
+      {"process", 4, 0, 2},        {"updater", 8, 0, 4},     {"websocket", 4, 0, 2},
   };
   std::size_t core = 0, plugins = 0, total = 0, groups = 0;
   for (const Count& c : counts) {
@@ -97,45 +98,72 @@ TEST(Manifests, DefaultGroupsInStoredOrder) {
     Texts members;
   };
   const Default defaults[] = {
-      {"core", {"core:path:default", "core:event:default", "core:window:default", "core:webview:default",
-                "core:app:default", "core:image:default", "core:resources:default", "core:menu:default",
-                "core:tray:default"}},
+      {"core",
+       {"core:path:default", "core:event:default", "core:window:default", "core:webview:default", "core:app:default",
+        "core:image:default", "core:resources:default", "core:menu:default", "core:tray:default"}},
       {"core:app", {"allow-version", "allow-name", "allow-casement-version", "allow-identifier", "allow-bundle-type"}},
       {"core:event", {"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}},
       {"core:image", {"allow-new", "allow-from-bytes", "allow-from-path", "allow-rgba", "allow-size"}},
-      {"core:menu", {"allow-new", "allow-append", "allow-prepend", "allow-insert", "allow-remove", "allow-remove-at",
-                     "allow-items", "allow-get", "allow-popup", "allow-create-default", "allow-set-as-app-menu",
-                     "allow-set-as-window-menu", "allow-text", "allow-set-text", "allow-is-enabled",
-                     "allow-set-enabled", "allow-set-accelerator", "allow-set-as-windows-menu-for-nsapp",
-                     "allow-set-as-help-menu-for-nsapp", "allow-is-checked", "allow-set-checked", "allow-set-icon"}},
-      {"core:path", {"allow-resolve-directory", "allow-resolve", "allow-normalize", "allow-join", "allow-dirname",
-                     "allow-extname", "allow-basename", "allow-is-absolute"}},
+      {"core:menu",
+       {"allow-new",
+        "allow-append",
+        "allow-prepend",
+        "allow-insert",
+        "allow-remove",
+        "allow-remove-at",
+        "allow-items",
+        "allow-get",
+        "allow-popup",
+        "allow-create-default",
+        "allow-set-as-app-menu",
+        "allow-set-as-window-menu",
+        "allow-text",
+        "allow-set-text",
+        "allow-is-enabled",
+        "allow-set-enabled",
+        "allow-set-accelerator",
+        "allow-set-as-windows-menu-for-nsapp",
+        "allow-set-as-help-menu-for-nsapp",
+        "allow-is-checked",
+        "allow-set-checked",
+        "allow-set-icon"}},
+      {"core:path",
+       {"allow-resolve-directory", "allow-resolve", "allow-normalize", "allow-join", "allow-dirname", "allow-extname",
+        "allow-basename", "allow-is-absolute"}},
       {"core:resources", {"allow-close"}},
-      {"core:tray", {"allow-new", "allow-get-by-id", "allow-remove-by-id", "allow-set-icon", "allow-set-menu",
-                     "allow-set-tooltip", "allow-set-title", "allow-set-visible", "allow-set-temp-dir-path",
-                     "allow-set-icon-as-template", "allow-set-show-menu-on-left-click"}},
-      {"core:webview", {"allow-get-all-webviews", "allow-webview-position", "allow-webview-size",
-                        "allow-internal-toggle-devtools"}},
-      {"core:window", {"allow-get-all-windows", "allow-scale-factor", "allow-inner-position", "allow-outer-position",
-                       "allow-inner-size", "allow-outer-size", "allow-is-fullscreen", "allow-is-minimized",
-                       "allow-is-maximized", "allow-is-focused", "allow-is-decorated", "allow-is-resizable",
-                       "allow-is-maximizable", "allow-is-minimizable", "allow-is-closable", "allow-is-visible",
-                       "allow-is-enabled", "allow-title", "allow-current-monitor", "allow-primary-monitor",
-                       "allow-monitor-from-point", "allow-available-monitors", "allow-cursor-position",
-                       "allow-theme", "allow-is-always-on-top", "allow-internal-toggle-maximize"}},
+      {"core:tray",
+       {"allow-new", "allow-get-by-id", "allow-remove-by-id", "allow-set-icon", "allow-set-menu", "allow-set-tooltip",
+        "allow-set-title", "allow-set-visible", "allow-set-temp-dir-path", "allow-set-icon-as-template",
+        "allow-set-show-menu-on-left-click"}},
+      {"core:webview",
+       {"allow-get-all-webviews", "allow-webview-position", "allow-webview-size", "allow-internal-toggle-devtools"}},
+      {"core:window", {"allow-get-all-windows",    "allow-scale-factor",
+                       "allow-inner-position",     "allow-outer-position",
+                       "allow-inner-size",         "allow-outer-size",
+                       "allow-is-fullscreen",      "allow-is-minimized",
+                       "allow-is-maximized",       "allow-is-focused",
+                       "allow-is-decorated",       "allow-is-resizable",
+                       "allow-is-maximizable",     "allow-is-minimizable",
+                       "allow-is-closable",        "allow-is-visible",
+                       "allow-is-enabled",         "allow-title",
+                       "allow-current-monitor",    "allow-primary-monitor",
+                       "allow-monitor-from-point", "allow-available-monitors",
+                       "allow-cursor-position",    "allow-theme",
+                       "allow-is-always-on-top",   "allow-internal-toggle-maximize"}},
       {"deep-link", {"allow-get-current"}},
       {"dialog", {"allow-ask", "allow-confirm", "allow-message", "allow-save", "allow-open"}},
       {"fs", {"create-app-specific-dirs", "read-app-specific-dirs-recursive", "deny-default"}},
       {"http", {"allow-fetch", "allow-fetch-cancel", "allow-fetch-read-body", "allow-fetch-send"}},
       {"log", {"allow-log"}},
-      {"notification", {"allow-is-permission-granted", "allow-request-permission", "allow-notify",
-                        "allow-register-action-types", "allow-register-listener", "allow-cancel",
-                        "allow-get-pending", "allow-remove-active", "allow-get-active", "allow-check-permissions",
-                        "allow-show", "allow-batch", "allow-list-channels", "allow-delete-channel",
-                        "allow-create-channel", "allow-permission-state"}},
+      {"notification",
+       {"allow-is-permission-granted", "allow-request-permission", "allow-notify", "allow-register-action-types",
+        "allow-register-listener", "allow-cancel", "allow-get-pending", "allow-remove-active", "allow-get-active",
+        "allow-check-permissions", "allow-show", "allow-batch", "allow-list-channels", "allow-delete-channel",
+        "allow-create-channel", "allow-permission-state"}},
       {"opener", {"allow-open-url", "allow-reveal-item-in-dir", "allow-default-urls"}},
-      {"os", {"allow-arch", "allow-exe-extension", "allow-family", "allow-locale", "allow-os-type", "allow-platform",
-              "allow-version"}},
+      {"os",
+       {"allow-arch", "allow-exe-extension", "allow-family", "allow-locale", "allow-os-type", "allow-platform",
+        "allow-version"}},
       {"process", {"allow-exit", "allow-restart"}},
       {"updater", {"allow-check", "allow-download", "allow-install", "allow-download-and-install"}},
       {"websocket", {"allow-connect", "allow-send"}},
@@ -247,21 +275,41 @@ TEST(Manifests, DefinitionsThatHideAFault) {
       {"fs", "deny-webview-data-windows", {}, {}, nullptr, {}},
       {"fs", "scope", {}, {}, nullptr, {}},
       {"fs", "create-app-specific-dirs", {"mkdir", "scope-app-index"}, {}, nullptr, {}},
-      {"fs", "read-app-specific-dirs-recursive",
+      {"fs",
+       "read-app-specific-dirs-recursive",
        {"read_dir", "read_file", "read_text_file", "read_text_file_lines", "read_text_file_lines_next", "exists",
-        "scope-app-recursive"}, {}, nullptr, {}},
-      {"fs", "read-all",
-       {"read_dir", "read_file", "read", "open", "read_text_file", "read_text_file_lines",
-        "read_text_file_lines_next", "seek", "stat", "lstat", "fstat", "exists", "watch", "unwatch"}, {}, nullptr, {}},
+        "scope-app-recursive"},
+       {},
+       nullptr,
+       {}},
+      {"fs",
+       "read-all",
+       {"read_dir", "read_file", "read", "open", "read_text_file", "read_text_file_lines", "read_text_file_lines_next",
+        "seek", "stat", "lstat", "fstat", "exists", "watch", "unwatch"},
+       {},
+       nullptr,
+       {}},
       {"fs", "read-meta", {"read_dir", "stat", "lstat", "fstat", "exists", "size"}, {}, nullptr, {}},
-      {"fs", "write-all",
+      {"fs",
+       "write-all",
        {"mkdir", "create", "copy_file", "remove", "rename", "truncate", "ftruncate", "write", "write_file",
-        "write_text_file"}, {}, nullptr, {}},
-      {"fs", "scope-app", {}, {}, "path",
+        "write_text_file"},
+       {},
+       nullptr,
+       {}},
+      {"fs",
+       "scope-app",
+       {},
+       {},
+       "path",
        {"$APPCONFIG", "$APPCONFIG/*", "$APPDATA", "$APPDATA/*", "$APPLOCALDATA", "$APPLOCALDATA/*", "$APPCACHE",
         "$APPCACHE/*", "$APPLOG", "$APPLOG/*"}},
       {"fs", "scope-app-index", {}, {}, "path", {"$APPCONFIG", "$APPDATA", "$APPLOCALDATA", "$APPCACHE", "$APPLOG"}},
-      {"fs", "scope-app-recursive", {}, {}, "path",
+      {"fs",
+       "scope-app-recursive",
+       {},
+       {},
+       "path",
        {"$APPCONFIG", "$APPCONFIG/**", "$APPDATA", "$APPDATA/**", "$APPLOCALDATA", "$APPLOCALDATA/**", "$APPCACHE",
         "$APPCACHE/**", "$APPLOG", "$APPLOG/**"}},
       {"fs", "scope-appcache-index", {}, {}, "path", {"$APPCACHE"}},
@@ -289,11 +337,17 @@ TEST(Manifests, LookUpsThatFindNothing) {
     const char* identifier;
   };
   const Missing permissions[] = {
-      {"fs", "default"},          {"fs", "deny-default"},       {"fs", "allow-app-meta"},
-      {"opener", "deny-default-urls"}, {"core:window", "allow_set_title"}, {"core:window", "Allow-set-title"},
-      {"core:app", "allow-app-version"}, {"core", "allow-version"},
+      {"fs", "default"},
+      {"fs", "deny-default"},
+      {"fs", "allow-app-meta"},
+      {"opener", "deny-default-urls"},
+      {"core:window", "allow_set_title"},
+      {"core:window", "Allow-set-title"},
+      {"core:app", "allow-app-version"},
+      {"core", "allow-version"},
   };
-  for (const Missing& c : permissions) EXPECT_EQ(manifest(c.key).find_permission(c.identifier), nullptr) << c.identifier;
+  for (const Missing& c : permissions)
+    EXPECT_EQ(manifest(c.key).find_permission(c.identifier), nullptr) << c.identifier;
   EXPECT_EQ(manifest("fs").find_group("default"), nullptr);
   EXPECT_EQ(manifest("fs").find_group("read-all"), nullptr);
   for (const char* key : {"window", "core:windows", "core:", "plugin:fs", "FS", "shell", "tessle"}) {

@@ -1,11 +1,12 @@
 // Prints the application context as canonical JSON on standard output.
 
+#include "context/context_dump.hpp"
+
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
 #include "context/app_context.hpp"
-#include "context/context_dump.hpp"
 
 namespace {
 constexpr const char* kHelp = R"(usage: context-dump [--help]

@@ -109,7 +109,9 @@ class ByteOrderedMap {
 // differ from the identifier it files.
 struct IdentifierOf {
   template <class T>
-  std::string_view operator()(const T& record) const { return record.identifier; }
+  std::string_view operator()(const T& record) const {
+    return record.identifier;
+  }
 };
 
 using PermissionMap = ByteOrderedMap<PermissionDefinition, IdentifierOf>;
