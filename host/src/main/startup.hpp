@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "casement/app.hpp"
+#include "casement/command_line.hpp"
 
 namespace tessle::host {
 
@@ -20,6 +22,9 @@ struct StartOptions {
   ContextFactory make_context;       // the built-in context by default
   // Called after the host has set up the builder (test hosts add plugins).
   std::function<void(casement::Builder&)> extend;
+  // The command line the plugins see; absent (the product): the process's
+  // own, which the plugins read themselves.
+  std::optional<casement::CommandLine> command_line = std::nullopt;
 };
 
 // Steps up to the build of the application: plugins in order, handlers, the

@@ -8,6 +8,7 @@
 #include "casement/app.hpp"
 #include "casement/runtime/mock.hpp"
 #include "core/app_state.hpp"
+#include "test_support/mock_app.hpp"
 
 namespace {
 
@@ -16,38 +17,18 @@ using casement::InvokeResponse;
 using casement::Json;
 namespace mock = casement::runtime::mock;
 
-class AllowLocalMain final : public casement::acl::PermissionAuthority {
- public:
-  casement::Result<casement::CommandScopes> resolve(std::string_view key,
-                                                    const casement::acl::CallSite& site) const override {
-    if (site.origin.is_local() && site.window == "main") return casement::CommandScopes{};
-    return casement::fail(casement::acl::not_allowed_text(key));
-  }
-};
-
-casement::WindowSettings window(const std::string& label, const std::string& title) {
-  casement::WindowSettings w;
-  w.label = label;
-  w.title = title;
-  return w;
-}
-
 class CoreModules : public ::testing::Test {
  protected:
   void SetUp() override {
-    casement::Context context;
-    context.config.windows = {window("main", "Tessle"), window("other", "Other")};
-    context.permissionAuthority = std::make_shared<AllowLocalMain>();
+    casement::Context context = test_support::minimal_context();
+    casement::WindowSettings other;
+    other.label = "other";
+    other.title = "Other";
+    context.config.windows.push_back(other);
+    context.permissionAuthority = std::make_shared<test_support::AllowAll>();
     auto built = casement::Builder().runtime(sys->factory()).build(std::move(context));
     ASSERT_TRUE(built) << built.error().message;
-    app.emplace(std::move(*built));
-    loop = std::thread([this] { code = app->run_to_exit({}); });
-    ASSERT_TRUE(sys->wait_until_ready());
-  }
-  void TearDown() override {
-    if (!loop.joinable()) return;
-    app->handle().exit(0);
-    loop.join();
+    app.emplace(std::move(*built), sys);
   }
 
   InvokeResponse call(const std::string& command, Json args) {
@@ -61,9 +42,7 @@ class CoreModules : public ::testing::Test {
   }
 
   std::shared_ptr<mock::System> sys = mock::System::create();
-  std::optional<casement::App> app;
-  std::thread loop;
-  int code = -1;
+  std::optional<test_support::RunningApp> app;
 };
 
 TEST_F(CoreModules, ListenRegistersTheWebViewAndUnlistenRemovesIt) {
@@ -98,7 +77,7 @@ TEST_F(CoreModules, EmitReachesNativeListenersAndEveryPageEmitToOnlyItsTarget) {
                                             {"event", "a:three"}, {"payload", 3}})
                   .ok);
   ASSERT_TRUE(call("plugin:event|emit_to", {{"target", {{"kind", "Any"}}}, {"event", "a:four"}}).ok);
-  sys->post_and_wait([] {});
+  app->settle();
   std::vector<std::string> seen;
   for (const auto& e : sys->events()) seen.push_back(e.window + " " + e.name + " " + e.payload.dump());
   EXPECT_EQ(seen, (std::vector<std::string>{"main a:one {\"x\":1}", "other a:one {\"x\":1}", "other a:two null",
@@ -142,7 +121,7 @@ TEST_F(CoreModules, EventArgumentsAreCheckedWithTheShellsErrorText) {
 }
 
 TEST_F(CoreModules, WindowCommandsActOnTheCallingWindowOrTheNamedOne) {
-  EXPECT_EQ(value(call("plugin:window|title", Json::object())), "Tessle");
+  EXPECT_EQ(value(call("plugin:window|title", Json::object())), "Test");
   EXPECT_EQ(value(call("plugin:window|title", {{"label", "other"}})), "Other");
   EXPECT_TRUE(call("plugin:window|set_title", {{"value", "Renamed"}}).ok);
   EXPECT_EQ(value(call("plugin:window|title", Json::object())), "Renamed");
@@ -168,12 +147,11 @@ TEST_F(CoreModules, AClosedWindowTakesItsListenersWithIt) {
   auto& events = app->handle().state()->events;
   EXPECT_TRUE(events.listens("main", "x"));
   sys->user_close("other");
-  sys->post_and_wait([] {});
+  app->settle();
   EXPECT_TRUE(events.listens("main", "x"));
   // The last window: the loop ends with status 0.
   sys->user_close("main");
-  loop.join();
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(app->join(), 0);
   EXPECT_FALSE(events.listens("main", "x"));
 }
 

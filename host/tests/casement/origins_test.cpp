@@ -26,7 +26,9 @@ TEST(Origins, LocalOnlyWhenPageAndRequestAreTheShells) {
   const Case cases[] = {
       {"casement://localhost/index.html", "casement://localhost", true, "casement://localhost/index.html"},
       {"casement://localhost/chat/42?x=1", std::nullopt, true, "casement://localhost/chat/42?x=1"},
-      {"CASEMENT://LOCALHOST/index.html", "casement://localhost", true, "CASEMENT://LOCALHOST/index.html"},
+      {"CASEMENT://localhost/index.html", "casement://localhost", true, "CASEMENT://localhost/index.html"},
+      // The host of a custom scheme is opaque: compared as written.
+      {"casement://LOCALHOST/index.html", std::nullopt, false, "casement://LOCALHOST/index.html"},
       // A frame of another origin inside our page: its own origin counts.
       {"casement://localhost/index.html", "null", false, "null"},
       {"casement://localhost/index.html", "https://evil.example", false, "https://evil.example"},
@@ -42,7 +44,7 @@ TEST(Origins, LocalOnlyWhenPageAndRequestAreTheShells) {
   };
   for (const auto& c : cases) {
     auto origin = origins::judge(c.page, c.request);
-    EXPECT_EQ(origin.is_local(), c.local) << c.page;
+    EXPECT_EQ(origin.is_local(), c.local) << c.page << " " << c.request.value_or("-");
     EXPECT_EQ(origin.url, c.url) << c.page;
   }
 }

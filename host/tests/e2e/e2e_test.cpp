@@ -188,7 +188,9 @@ TEST_F(E2E, PageCallsRoundTripWithTheOriginTheEngineReports) {
   EXPECT_EQ(calls.value("bytesType", ""), "[object ArrayBuffer]");
   EXPECT_EQ(calls["title"], ok("Tessle"));
   EXPECT_EQ(calls["unknown"], rejected("Command nope not found"));
-  EXPECT_EQ(calls["unknownPlugin"], rejected("Command plugin:nope|x not found"));
+  // Module and plugin commands pass the capability first.
+  EXPECT_EQ(calls["unknownPlugin"], rejected("Command plugin:nope|x not allowed by ACL"));
+  EXPECT_EQ(calls["notGranted"], rejected("Command plugin:window|minimize not allowed by ACL"));
   // A sandboxed frame inside the local page is judged by its own origin.
   EXPECT_EQ(calls["frame"].value("status", 0), 400);
   EXPECT_EQ(calls["frame"].value("body", ""), "\"Command plugin:probe|echo not allowed by ACL\"");

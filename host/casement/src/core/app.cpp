@@ -282,6 +282,12 @@ const Context& AppHandle::context() const { return state_->context; }
 const AppConfiguration& AppHandle::config() const { return state_->context.config; }
 const PackageIdentity& AppHandle::package_info() const { return state_->context.package_info; }
 
+std::vector<std::string> AppHandle::plugin_names() const {
+  std::vector<std::string> names;
+  for (auto& p : state_->plugins) names.emplace_back(p->name());
+  return names;
+}
+
 std::shared_ptr<Plugin> AppHandle::plugin(std::string_view name) const {
   for (auto& p : state_->plugins)
     if (p->name() == name) return p;
@@ -312,6 +318,15 @@ void AppHandle::dispatch(Invoke call) const {
       if (!target || !target->invoke(*this, rest.substr(bar + 1), call))
         resolver.reject(Json(command_not_found_text(name)));
       return;
+    }
+    if (const auto* authority = state_->context.permissionAuthority.get();
+        authority && authority->checks_app_commands()) {
+      auto scopes = authority->resolve(name, acl::CallSite{call.window, call.webview, call.origin});
+      if (!scopes) {
+        resolver.reject(Json(scopes.error().message));
+        return;
+      }
+      call.scopes = std::move(*scopes);
     }
     if (!state_->handler || !state_->handler(*this, call)) resolver.reject(Json(command_not_found_text(name)));
   } catch (const std::exception& e) {

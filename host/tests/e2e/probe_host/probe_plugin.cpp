@@ -61,6 +61,9 @@ class ProbePlugin final : public casement::Plugin {
     } else if (command == "emit_later") {
       emit_later(app, args);
       call.resolver.resolve(nullptr);
+    } else if (command == "minimize_main") {
+      if (auto main = app.get_window("main")) (void)main->minimize();
+      call.resolver.resolve(nullptr);
     } else if (command == "native_events") {
       std::lock_guard lock(mutex_);
       call.resolver.resolve(native_);

@@ -97,6 +97,7 @@ const scenarios = {
       focused: await settle(invoke('plugin:window|is_focused')),
       unknown: await settle(invoke('nope')),
       unknownPlugin: await settle(invoke('plugin:nope|x')),
+      notGranted: await settle(invoke('plugin:window|minimize')),
       frame: await waitFor(() => window.__probe.frame, 5000, 'the frame'),
     });
   },
@@ -141,9 +142,10 @@ const scenarios = {
     await ipc.emit('probe:from-page', { x: 1 });
     const toMain = await expect('probe:to-main');
     await ipc.emitTo('main', 'probe:to-main', { y: 2 });
-    // The host's own event: the window comes back into focus.
+    // The host's own event: the window comes back into focus. The page may
+    // not minimize its window; the probe does it from the host's side.
     const reopen = await expect('tessle:app-reopen');
-    await invoke('plugin:window|minimize');
+    await invoke('plugin:probe|minimize_main');
     await invoke('plugin:window|unminimize');
     await invoke('plugin:window|set_focus');
     await report('events', {
