@@ -315,38 +315,38 @@ std::optional<ClientWindow> find_window(const std::string& display, const std::s
   return std::nullopt;
 }
 
-bool request_unmaximize(const std::string& display, unsigned long window) {
+namespace {
+
+// A client message to the root window, which the window manager acts on.
+bool send_to_window_manager(const std::string& display, unsigned long window, const char* type,
+                            std::initializer_list<const char*> atoms, long first, long last) {
   auto d = open_display(display);
   if (!d) return false;
   Display* x = d.get();
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(x, "_NET_WM_STATE", False);
+  event.xclient.message_type = XInternAtom(x, type, False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = 0;  // remove
-  event.xclient.data.l[1] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-  event.xclient.data.l[2] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-  event.xclient.data.l[3] = 2;
+  int i = 0;
+  event.xclient.data.l[i++] = first;
+  for (const char* atom : atoms) event.xclient.data.l[i++] = static_cast<long>(XInternAtom(x, atom, False));
+  event.xclient.data.l[i] = last;
   XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XSync(x, False);
   return true;
 }
 
+}  // namespace
+
+// The last word of each message says that the user asked, through a pager.
+bool request_unmaximize(const std::string& display, unsigned long window) {
+  return send_to_window_manager(display, window, "_NET_WM_STATE",
+                                {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}, 0 /* remove */, 2);
+}
+
 bool request_close(const std::string& display, unsigned long window) {
-  auto d = open_display(display);
-  if (!d) return false;
-  Display* x = d.get();
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = CurrentTime;
-  event.xclient.data.l[1] = 2;  // a request from a pager: the user's own
-  XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-  XSync(x, False);
-  return true;
+  return send_to_window_manager(display, window, "_NET_CLOSE_WINDOW", {}, CurrentTime, 2);
 }
 
 bool Screenshot::contains(unsigned char r, unsigned char g, unsigned char b) const {
