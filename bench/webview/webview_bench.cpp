@@ -5,9 +5,11 @@
 //
 //   dbus-run-session -- build/bench/bench/webview_bench
 //
-// Counters: median_us and p99_us of the 10,000 round trips (measured in each
-// program between consecutive calls' arrivals, the page's clock being too
-// coarse); median_ms and p90_ms of start-to-load over the runs.
+// Round trip: the median and 99th percentile of 10,000 sequential calls of a
+// command that does nothing, measured inside each program between
+// consecutive calls' arrivals (the page's clock has a millisecond's grain).
+// Start to load: process start to the page's load event as the page reports
+// it. Each counter is the middle value over the turns.
 
 #include <benchmark/benchmark.h>
 
@@ -76,47 +78,72 @@ double middle(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Each iteration is one run of the program: 10,000 calls after a warm-up.
-// The counters are the middle run's figures.
-void RoundTrip(benchmark::State& state, bool host) {
-  std::vector<double> medians, p99s;
-  for (auto _ : state) {
-    std::string error;
-    auto r = run_until(program(host, "bench-roundtrip"), "bench-roundtrip", &error);
-    if (!r) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    const Json& data = r->second;
-    state.SetIterationTime(data.value("total_ms", 0.0) / 1000.0);
-    medians.push_back(data.value("median_us", 0.0));
-    p99s.push_back(data.value("p99_us", 0.0));
+// The two programs run in turns, so that a change in the machine's load
+// weighs on both alike; `ratio` is the middle of the per-turn ratios
+// host / bare. Each benchmark iteration is one turn.
+struct Turns {
+  std::vector<double> bare, host, ratio;
+  void add(double b, double h) {
+    bare.push_back(b);
+    host.push_back(h);
+    ratio.push_back(h / b);
   }
-  state.counters["median_us"] = middle(medians);
-  state.counters["p99_us"] = middle(p99s);
+  void report(benchmark::State& state, const char* unit) {
+    state.counters[std::string("bare_") + unit] = middle(bare);
+    state.counters[std::string("host_") + unit] = middle(host);
+    state.counters["ratio"] = middle(ratio);
+  }
+};
+
+// One run of 10,000 calls after a warm-up in each program per turn: the
+// median and the 99th percentile of the calls' round trips.
+void RoundTrip(benchmark::State& state) {
+  Turns median, p99;
+  for (auto _ : state) {
+    double m[2], p[2], total = 0;
+    for (int host = 0; host < 2; ++host) {
+      std::string error;
+      auto r = run_until(program(host, "bench-roundtrip"), "bench-roundtrip", &error);
+      if (!r) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      m[host] = r->second.value("median_us", 0.0);
+      p[host] = r->second.value("p99_us", 0.0);
+      total += r->second.value("total_ms", 0.0);
+    }
+    median.add(m[0], m[1]);
+    p99.add(p[0], p[1]);
+    state.SetIterationTime(total / 1000.0);
+  }
+  median.report(state, "median_us");
+  p99.report(state, "p99_us");
+  state.counters["p99_ratio"] = state.counters["ratio"];
+  state.counters["ratio"] = middle(median.ratio);
 }
 
-void StartToLoad(benchmark::State& state, bool host) {
-  std::vector<double> runs;
+// From the start of the process to the page's load event.
+void StartToLoad(benchmark::State& state) {
+  Turns load;
   for (auto _ : state) {
-    std::string error;
-    auto r = run_until(program(host, "bench-load"), "load", &error);
-    if (!r) {
-      state.SkipWithError(error.c_str());
-      return;
+    double ms[2];
+    for (int host = 0; host < 2; ++host) {
+      std::string error;
+      auto r = run_until(program(host, "bench-load"), "load", &error);
+      if (!r) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      ms[host] = r->first;
     }
-    runs.push_back(r->first);
-    state.SetIterationTime(r->first / 1000.0);
+    load.add(ms[0], ms[1]);
+    state.SetIterationTime((ms[0] + ms[1]) / 1000.0);
   }
-  state.counters["median_ms"] = middle(runs);
-  std::sort(runs.begin(), runs.end());
-  state.counters["p90_ms"] = runs[std::min(runs.size() - 1, runs.size() * 9 / 10)];
+  load.report(state, "ms");
 }
 
-BENCHMARK_CAPTURE(RoundTrip, bare, false)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RoundTrip, host, true)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StartToLoad, bare, false)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StartToLoad, host, true)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RoundTrip)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToLoad)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,29 +17,38 @@ function (config) {
   const stringify = JSON.stringify;
   const encode = encodeURIComponent;
   const isView = ArrayBuffer.isView;
+  const rejected = Promise.reject.bind(Promise);
   const channel = config.channel;
 
   function isBytes(value) {
     return value instanceof ArrayBuffer || isView(value);
   }
 
-  async function read(response) {
-    const type = response.headers.get('Content-Type') || '';
-    if (type.startsWith('application/octet-stream')) return response.arrayBuffer();
-    return parse(await response.text());
+  // The answer's body: raw bytes as an ArrayBuffer, anything else as JSON
+  // (read by the engine's own parser, which no page script can replace).
+  function read(response) {
+    const type = response.headers.get('Content-Type');
+    if (type !== null && type.startsWith('application/octet-stream')) return response.arrayBuffer();
+    return response.json();
+  }
+
+  function settle(response) {
+    const value = read(response);
+    return response.ok ? value : value.then(rejected);
   }
 
   // Resolves with the command's answer (a JSON value, or an ArrayBuffer for
   // raw bytes); rejects with the error the host sent.
-  async function invoke(command, args = {}) {
-    const raw = isBytes(args);
-    const response = await fetchChannel(channel + (raw ? 'bytes/' : 'call/') + encode(command), {
-      method: 'POST',
-      body: raw ? args : stringify(args),
-    });
-    const value = await read(response);
-    if (!response.ok) throw value;
-    return value;
+  function invoke(command, args = {}) {
+    let url, body;
+    try {
+      const raw = isBytes(args);
+      url = channel + (raw ? 'bytes/' : 'call/') + encode(command);
+      body = raw ? args : stringify(args);
+    } catch (error) {
+      return rejected(error);  // arguments that are no JSON, a name that is no text
+    }
+    return fetchChannel(url, { method: 'POST', body }).then(settle);
   }
 
   // event name -> Map(local id -> handler)
@@ -96,8 +105,8 @@ function (config) {
       if ('fetch' in item) {
         chain = chain
           .then(() => fetchChannel(channel + 'event/' + item.fetch))
-          .then((response) => response.text())
-          .then((text) => dispatch(item.event, parse(text)))
+          .then((response) => response.json())
+          .then((payload) => dispatch(item.event, payload))
           .catch((error) => console.error(error));
       } else {
         chain = chain.then(() => dispatch(item.event, item.payload));

@@ -20,8 +20,9 @@ std::string_view ui_index();
 std::string_view ui_probe_js();
 std::string_view ui_listed_inline();
 std::string_view ui_frame();
-std::string_view ui_load_page();
+std::string_view ui_bench_page();
 std::string_view ui_load_js();
+std::string_view ui_roundtrip_js();
 }  // namespace probe
 
 namespace {
@@ -64,13 +65,14 @@ std::string html_attribute(std::string_view text) {
 // policy lists: the module (a script asset), the watching inline script and
 // the frame's script (page hashes). The other inline script is not listed.
 std::shared_ptr<casement::AssetProvider> probe_assets(const std::string& scenario) {
-  if (scenario == "bench-load") {
-    std::string page(probe::ui_load_page());
-    replace(page, "{{LOAD_SCRIPT}}", probe::ui_load_js());
-    return std::make_shared<MemoryAssets>(std::vector<MemoryAssets::File>{{"/index.html", page}},
-                                          std::vector<std::string>{},
-                                          std::map<std::string, std::vector<std::string>>{
-                                              {"/index.html", {sha256_source(probe::ui_load_js())}}});
+  // The benchmarks' pages: the bare program's, with the bridge's calls.
+  if (scenario == "bench-load" || scenario == "bench-roundtrip") {
+    std::string_view script = scenario == "bench-load" ? probe::ui_load_js() : probe::ui_roundtrip_js();
+    std::string page(probe::ui_bench_page());
+    replace(page, "{{SCRIPT}}", script);
+    return std::make_shared<MemoryAssets>(
+        std::vector<MemoryAssets::File>{{"/index.html", page}}, std::vector<std::string>{},
+        std::map<std::string, std::vector<std::string>>{{"/index.html", {sha256_source(script)}}});
   }
   std::string page(probe::ui_index());
   replace(page, "{{LISTED_INLINE}}", probe::ui_listed_inline());

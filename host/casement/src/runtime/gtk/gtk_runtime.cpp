@@ -95,11 +95,9 @@ class GtkRuntime final : public Runtime {
   Result<std::unique_ptr<WindowBackend>> create_window(const WindowSettings& settings,
                                                        std::shared_ptr<WindowDelegate> delegate) override {
     if (!engine_) return fail(std::string(kNotInitialisedText));
-    if (engine_) {
-      for (const auto& [view, weak] : engine_->views)
-        if (auto core = weak.lock(); core && core->label == settings.label)
-          return fail("a window labelled " + settings.label + " exists already");
-    }
+    for (const auto& [view, weak] : engine_->views)
+      if (auto core = weak.lock(); core && core->label == settings.label)
+        return fail("a window labelled " + settings.label + " exists already");
     return create_gtk_window(engine_, settings, std::move(delegate));
   }
 

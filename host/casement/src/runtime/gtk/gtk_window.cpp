@@ -51,7 +51,7 @@ gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
     core->y = event->y;
     core->report(window_event::Moved{event->x, event->y});
   }
-  if (core && (event->width != core->width || event->height != core->height)) {
+  if (event->width != core->width || event->height != core->height) {
     core->width = event->width;
     core->height = event->height;
     core->report(window_event::Resized{event->width, event->height});

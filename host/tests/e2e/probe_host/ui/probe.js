@@ -162,16 +162,6 @@ const scenarios = {
     });
   },
 
-  async 'bench-roundtrip'() {
-    await loaded;
-    const n = 10000;
-    for (let i = 0; i < 200; i++) await invoke('plugin:probe|noop');
-    await invoke('plugin:probe|noop_reset');
-    const t0 = performance.now();
-    for (let i = 0; i < n; i++) await invoke('plugin:probe|noop');
-    const total = performance.now() - t0;
-    await report('bench-roundtrip', { n, total_ms: total, ...(await invoke('plugin:probe|noop_stats')) });
-  },
 };
 
 (async () => {
