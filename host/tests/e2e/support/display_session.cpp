@@ -63,10 +63,14 @@ pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, st
   _exit(127);
 }
 
+// Asks the whole group to end, so that servers remove their sockets and
+// locks; what still runs after a grace period is killed.
 void end_group(pid_t pid) {
   if (pid <= 0) return;
+  kill(-pid, SIGTERM);
+  auto until = Clock::now() + 2s;
+  while (Clock::now() < until && waitpid(pid, nullptr, WNOHANG) == 0) std::this_thread::sleep_for(5ms);
   kill(-pid, SIGKILL);
-  kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
 }
 
@@ -155,9 +159,12 @@ std::optional<DisplaySession> DisplaySession::start(Options options, std::string
   }
   session.display_ = ":" + number;
   if (options.window_manager) {
+    // The window manager keeps its settings and log in a folder of the session's own.
+    std::string tmpl = (fs::temp_directory_path() / "tessle-wm-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) session.home_ = tmpl;
     std::map<std::string, std::string> env = {{"DISPLAY", session.display_},
                                               {"PATH", getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin"},
-                                              {"HOME", fs::temp_directory_path().string()}};
+                                              {"HOME", session.home_.string()}};
     session.wm_ = spawn({"openbox", "--sm-disable"}, &env, {}, -1);
     if (!wait_for_window_manager(session.display_, 10s)) {
       *error = "the window manager (openbox) did not start";
@@ -168,11 +175,18 @@ std::optional<DisplaySession> DisplaySession::start(Options options, std::string
 }
 
 DisplaySession::DisplaySession(DisplaySession&& other) noexcept
-    : display_(std::move(other.display_)), xvfb_(std::exchange(other.xvfb_, -1)), wm_(std::exchange(other.wm_, -1)) {}
+    : display_(std::move(other.display_)),
+      home_(std::exchange(other.home_, {})),
+      xvfb_(std::exchange(other.xvfb_, -1)),
+      wm_(std::exchange(other.wm_, -1)) {}
 
 DisplaySession::~DisplaySession() {
   end_group(wm_);
   end_group(xvfb_);
+  if (!home_.empty()) {
+    std::error_code ec;
+    fs::remove_all(home_, ec);
+  }
 }
 
 // ---- ChildProcess ----

@@ -39,6 +39,7 @@ class DisplaySession {
  private:
   DisplaySession() = default;
   std::string display_;
+  std::filesystem::path home_;
   pid_t xvfb_ = -1;
   pid_t wm_ = -1;
 };
