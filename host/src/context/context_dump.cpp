@@ -1,5 +1,7 @@
 #include "context/context_dump.hpp"
 
+#include "casement/acl/capability_authority.hpp"
+
 namespace tessle::context {
 
 namespace {
@@ -74,6 +76,9 @@ OrderedJson manifests_json(const casement::acl::ManifestTable& table) {
 OrderedJson context_json(const casement::Context& context) {
   OrderedJson out = OrderedJson::object();
   out["manifests"] = context.manifests ? manifests_json(*context.manifests) : OrderedJson::array();
+  const auto* authority =
+      dynamic_cast<const casement::acl::CapabilityAuthority*>(context.permissionAuthority.get());
+  out["capability"] = authority ? capability_json(authority->capability()) : OrderedJson(nullptr);
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "casement/acl/capability.hpp"
 #include "casement/acl/manifest.hpp"
 #include "casement/app.hpp"
 
@@ -16,7 +17,11 @@ using OrderedJson = nlohmann::ordered_json;
 
 OrderedJson manifests_json(const casement::acl::ManifestTable& table);
 
-// {"manifests":[…]}
+// {"allowedCommands":[…],"deniedCommands":[…],"commandScopes":[…],"globalScopes":[…],"appCommandsChecked":…}
+OrderedJson capability_json(const casement::acl::ResolvedCapability& capability);
+
+// {"manifests":[…],"capability":{…}}; the capability is the one the
+// context's permission authority checks calls against.
 OrderedJson context_json(const casement::Context& context);
 
 // One line of compact JSON.

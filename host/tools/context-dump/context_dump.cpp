@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kHelp = R"(usage: context-dump [--help]
 
 Builds the application context as the host does at start-up and prints it as
-one line of JSON: {"manifests":[...]}, keys in a fixed order, maps in key order.
+one line of JSON: {"manifests":[...],"capability":{...}}, keys in a fixed order, maps in key order.
 )";
 }  // namespace
 
