@@ -25,13 +25,15 @@ class ChildProcess {
  public:
   // `env`: variables set (or, with an empty optional, removed) over the
   // test's own environment.
-  ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& env = {}) {
+  ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& env = {},
+               bool quiet = false) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e; ++e) {

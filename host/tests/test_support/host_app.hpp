@@ -34,7 +34,13 @@ class HostApp {
     auto app = builder.build(std::move(*context));
     if (!app) throw std::runtime_error(app.error().message);
     app_.emplace(std::move(*app));
-    sys_->on_event([this](const casement::runtime::mock::ReceivedEvent&) {
+    sys_->on_event([this](const casement::runtime::mock::ReceivedEvent& e) {
+      std::function<void(const casement::runtime::mock::ReceivedEvent&)> observer;
+      {
+        std::lock_guard lock(mutex_);
+        observer = observer_;
+      }
+      if (observer) observer(e);
       std::lock_guard lock(mutex_);
       changed_.notify_all();
     });
@@ -69,6 +75,12 @@ class HostApp {
     return page_events();
   }
 
+  // Also called for each event a page receives, on the main thread.
+  void on_event(std::function<void(const casement::runtime::mock::ReceivedEvent&)> observer) {
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
+  }
+
   // Waits for the loop to run everything posted so far.
   void settle() { sys_->post_and_wait([] {}); }
 
@@ -85,6 +97,7 @@ class HostApp {
   std::thread loop_;
   std::mutex mutex_;
   std::condition_variable changed_;
+  std::function<void(const casement::runtime::mock::ReceivedEvent&)> observer_;
 };
 
 inline std::string text_of(const casement::InvokeResponse& r) {

@@ -24,7 +24,7 @@ class PrivateBus {
                              "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                              "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
     daemon_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-        "dbus-daemon", "--config-file=" + config.string(), "--nofork", "--print-address=1"});
+        "dbus-daemon", "--config-file=" + config.string(), "--nofork", "--print-address=1"}, std::map<std::string, std::optional<std::string>>{}, /*quiet=*/true);
     auto line = daemon_->read_line();
     if (!line || line->empty()) throw std::runtime_error("dbus-daemon gave no address");
     address_ = *line;

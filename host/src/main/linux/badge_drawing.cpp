@@ -11,11 +11,15 @@ namespace tessle::host::linux_desktop {
 
 namespace {
 
-void disc(cairo_t* cr, double inset, double r, double g, double b) {
+void disc_path(cairo_t* cr, double inset) {
   const double cx = (kDiscLeft + kDiscRight) / 2.0, cy = (kDiscTop + kDiscBottom) / 2.0;
   const double radius = (kDiscRight - kDiscLeft) / 2.0 - inset;
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+}
+
+void disc(cairo_t* cr, double inset, double r, double g, double b) {
+  disc_path(cr, inset);
   cairo_set_source_rgb(cr, r, g, b);
   cairo_fill(cr);
 }
@@ -29,12 +33,13 @@ void centred_text(cairo_t* cr, const std::string& text) {
   pango_layout_set_font_description(layout.get(), font);
   pango_font_description_free(font);
   pango_layout_set_text(layout.get(), text.c_str(), -1);
-  // Centred as one line in the text box, by the line's own height.
+  // Centred as one line in the text box by its ink: the faces found here
+  // carry more side bearing than the other platform's default face.
   PangoRectangle ink, logical;
   pango_layout_get_pixel_extents(layout.get(), &ink, &logical);
   const double box_w = kTextRight - kTextLeft, box_h = kTextBottom - kTextTop;
-  cairo_move_to(cr, std::round(kTextLeft + (box_w - logical.width) / 2.0 - logical.x),
-                std::round(kTextTop + (box_h - logical.height) / 2.0 - logical.y));
+  cairo_move_to(cr, std::round(kTextLeft + (box_w - ink.width) / 2.0 - ink.x),
+                std::round(kTextTop + (box_h - ink.height) / 2.0 - ink.y));
   cairo_set_source_rgb(cr, 1, 1, 1);
   pango_cairo_show_layout(cr, layout.get());
 }
@@ -55,6 +60,9 @@ casement::Result<BadgePixels> draw_badge_pixels(std::uint32_t count) {
     cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
     disc(cr.get(), 0, 0, 0, 0);
     disc(cr.get(), 1, kDiscRed / 255.0, kDiscGreen / 255.0, kDiscBlue / 255.0);
+    // Whatever face is found, the text stays off the outline ring.
+    disc_path(cr.get(), 1);
+    cairo_clip(cr.get());
     centred_text(cr.get(), badge_text(count));
   }
   cairo_surface_flush(surface.get());
