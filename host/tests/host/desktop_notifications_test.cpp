@@ -97,21 +97,23 @@ TEST_F(DesktopNotificationsTest, PlainTextServerGetsTheTextAsItIs) {
 
 TEST_F(DesktopNotificationsTest, ClickIsOneEventAndBringsMainForward) {
   NotificationServer server(bus.address());
-  send({{"title", "T"}, {"body", "B"}, {"conversationId", "c1"}, {"messageId", "m1"}});
+  send({{"title", "T1"}, {"body", "B"}, {"conversationId", "c1"}, {"messageId", "m1"}});
   send(Json::array({"T2", "B2"}));
-  auto got = server.wait_for(2);
-  ASSERT_EQ(got.size(), 2u);
+  std::map<std::string, guint32> id;
+  for (const auto& n : server.wait_for(2)) id[n.summary] = n.id;
+  ASSERT_EQ(id.size(), 2u);
   wait_open(2);
   app.system().user_minimize("main");
   app.settle();
   app.system().clear_journal();
 
-  server.click(got[0].id);
+  server.click(id["T1"]);
   // Servers close a clicked notification "by the user": still only a click.
-  server.close(got[0].id, kByUser);
-  server.click(got[1].id);
-  server.close(got[1].id, kByUser);
-  auto events = app.events(2);
+  server.close(id["T1"], kByUser);
+  auto events = app.events(1);
+  server.click(id["T2"]);
+  server.close(id["T2"], kByUser);
+  events = app.events(2);
   wait_open(0);
   app.settle();
   ASSERT_EQ(app.events().size(), 2u);
