@@ -36,6 +36,14 @@ class Badge : public ::testing::Test {
     };
   }
 
+  void expect_one_warning(const std::string& message) {
+    auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, casement::log::Level::Warn);
+    EXPECT_EQ(lines[0].target, "Tessle");
+    EXPECT_EQ(lines[0].message, message);
+  }
+
   casement::InvokeResponse set(test_support::HostApp& app, Json args, const std::string& window = "main") {
     return app.call("set_taskbar_badge", std::move(args), window);
   }
@@ -79,11 +87,7 @@ TEST_F(Badge, DrawingFailureIsOneWarningAndNoFlash) {
   EXPECT_EQ(std::get<Json>(r.value), Json(nullptr));
   EXPECT_EQ(app.system().window("main")->title, "(5) Tessle Chat");
   EXPECT_EQ(badge->calls(), (std::vector<std::string>{"draw 5"}));
-  auto lines = log.lines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].level, casement::log::Level::Warn);
-  EXPECT_EQ(lines[0].target, "Tessle");
-  EXPECT_EQ(lines[0].message, "Failed to create badge icon: Failed to create DIB section");
+  expect_one_warning("Failed to create badge icon: Failed to create DIB section");
 }
 
 TEST_F(Badge, OverlayFailureIsOneWarningAndStillFlashes) {
@@ -91,11 +95,7 @@ TEST_F(Badge, OverlayFailureIsOneWarningAndStillFlashes) {
   badge->overlay_error = "Failed to set overlay icon: -2147467259";
   EXPECT_TRUE(set(app, {{"count", 12}}).ok);
   EXPECT_EQ(badge->calls(), (std::vector<std::string>{"draw 12", "overlay 12", "destroy 12", "flash"}));
-  auto lines = log.lines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].level, casement::log::Level::Warn);
-  EXPECT_EQ(lines[0].target, "Tessle");
-  EXPECT_EQ(lines[0].message, "Failed to set overlay icon: Failed to set overlay icon: -2147467259");
+  expect_one_warning("Failed to set overlay icon: Failed to set overlay icon: -2147467259");
 }
 
 TEST_F(Badge, WithoutWindowMain) {

@@ -4,17 +4,15 @@
 // records what it is asked to show, and sends the signals a real server
 // sends when the user clicks or closes, or a notification expires.
 
-#include <gio/gio.h>
-
 #include <chrono>
 #include <condition_variable>
-#include <future>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "test_support/bus_client.hpp"
 
 namespace test_support {
 
@@ -33,27 +31,19 @@ class NotificationServer {
     gint32 timeout = 0;
   };
 
-  NotificationServer(const std::string& address, Options options) : options_(options) {
-    std::promise<std::string> ready;
-    auto started = ready.get_future();
-    thread_ = std::thread([this, address, &ready] { run(address, ready); });
-    auto error = started.get();
-    if (!error.empty()) {
-      thread_.join();
-      g_main_context_unref(context_);
-      throw std::runtime_error("notification server: " + error);
-    }
-  }
+  NotificationServer(const std::string& address, Options options)
+      : options_(options),
+        client_(std::make_unique<BusClient>(
+            address, [this](GDBusConnection* c) { return serve(c); },
+            [this](GDBusConnection* c) {
+              if (object_) g_dbus_connection_unregister_object(c, object_);
+              if (node_) g_dbus_node_info_unref(node_);
+            })) {}
   explicit NotificationServer(const std::string& address) : NotificationServer(address, Options{}) {}
 
   ~NotificationServer() {
     release_replies();
-    g_main_context_invoke(context_, [](gpointer loop) -> gboolean {
-      g_main_loop_quit(static_cast<GMainLoop*>(loop));
-      return G_SOURCE_REMOVE;
-    }, loop_);
-    thread_.join();
-    g_main_context_unref(context_);
+    client_.reset();
   }
 
   // Waits for `n` notifications in all (or `timeout`); returns what came.
@@ -92,46 +82,24 @@ class NotificationServer {
       "<signal name='ActionInvoked'><arg type='u'/><arg type='s'/></signal>"
       "</interface></node>";
 
-  void run(const std::string& address, std::promise<std::string>& ready) {
-    context_ = g_main_context_new();
-    loop_ = g_main_loop_new(context_, FALSE);
-    g_main_context_push_thread_default(context_);
+  std::string serve(GDBusConnection* connection) {
     GError* error = nullptr;
-    connection_ = g_dbus_connection_new_for_address_sync(
-        address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    GDBusNodeInfo* node = connection_ ? g_dbus_node_info_new_for_xml(kXml, &error) : nullptr;
-    guint object = 0;
-    if (node) {
+    node_ = g_dbus_node_info_new_for_xml(kXml, &error);
+    if (node_) {
       static const GDBusInterfaceVTable vtable = {on_method, nullptr, nullptr, {}};
-      object = g_dbus_connection_register_object(connection_, "/org/freedesktop/Notifications", node->interfaces[0],
-                                                 &vtable, this, nullptr, &error);
+      object_ = g_dbus_connection_register_object(connection, "/org/freedesktop/Notifications", node_->interfaces[0],
+                                                  &vtable, this, nullptr, &error);
     }
-    if (object) {
-      GVariant* r = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+    if (object_) {
+      GVariant* r = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                 "org.freedesktop.DBus", "RequestName",
                                                 g_variant_new("(su)", "org.freedesktop.Notifications", 4u),
                                                 G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
       if (r) g_variant_unref(r);
     }
-    if (error) {
-      ready.set_value(error->message);
-      g_error_free(error);
-    } else {
-      ready.set_value("");
-      g_main_loop_run(loop_);
-    }
-    if (object) g_dbus_connection_unregister_object(connection_, object);
-    if (node) g_dbus_node_info_unref(node);
-    if (connection_) {
-      g_dbus_connection_close_sync(connection_, nullptr, nullptr);
-      g_object_unref(connection_);
-    }
-    g_main_context_pop_thread_default(context_);
-    g_main_loop_unref(loop_);
-    // The context stays until the object goes: the destructor still names it.
+    std::string failure = error ? std::string("notification server: ") + error->message : "";
+    if (error) g_error_free(error);
+    return failure;
   }
 
   static void on_method(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
@@ -184,21 +152,18 @@ class NotificationServer {
   }
 
   void emit(const char* signal, GVariant* params) {
-    g_dbus_connection_emit_signal(connection_, nullptr, "/org/freedesktop/Notifications",
-                                  "org.freedesktop.Notifications", signal, params, nullptr);
-    g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
+    client_->emit("/org/freedesktop/Notifications", "org.freedesktop.Notifications", signal, params);
   }
 
   Options options_;
-  std::thread thread_;
-  GMainContext* context_ = nullptr;
-  GMainLoop* loop_ = nullptr;
-  GDBusConnection* connection_ = nullptr;
+  GDBusNodeInfo* node_ = nullptr;
+  guint object_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Received> received_;
   std::vector<std::pair<GDBusMethodInvocation*, guint32>> held_;
   guint32 next_id_ = 1;
+  std::unique_ptr<BusClient> client_;  // last: its thread goes before what it calls back into
 };
 
 }  // namespace test_support
