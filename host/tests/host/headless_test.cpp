@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
 #include "casement/json.hpp"
 #include "test_support/child_process.hpp"
 #include "test_support/notification_server.hpp"
@@ -8,10 +13,82 @@
 
 namespace {
 
+struct Run {
+  int status;
+  std::vector<casement::Json> lines;
+};
+
+// Runs the headless driver on `input` in a private home.
+Run run_headless(const std::string& input, const std::string& options = "") {
+  test_support::TempDir tmp;
+  auto in = tmp.path() / "in.jsonl";
+  std::ofstream(in) << input;
+  auto out = tmp.path() / "out.jsonl";
+  std::string cmd = "env HOME=" + tmp.path().string() + " XDG_DATA_HOME=" + tmp.path().string() +
+                    "/data XDG_RUNTIME_DIR=" + tmp.path().string() + " " + HEADLESS_PATH + " " + options + " < " +
+                    in.string() + " > " + out.string() + " 2>/dev/null";
+  int rc = std::system(cmd.c_str());
+  Run run{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, {}};
+  std::ifstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) run.lines.push_back(casement::Json::parse(line));
+  return run;
+}
+
+std::vector<casement::Json> answers(const Run& run) {
+  std::vector<casement::Json> out;
+  for (auto& l : run.lines)
+    if (l.contains("id")) out.push_back(l);
+  return out;
+}
+
+}  // namespace
+
+TEST(Headless, AnswersEachCallByIdAndEndsCleanlyAtEndOfInput) {
+  auto run = run_headless(
+      R"({"id":1,"window":"main","origin":"local","cmd":"no_such_command","args":{}})"
+      "\n"
+      R"({"id":"two","cmd":"Set_taskbar_badge"})"
+      "\n"
+      "not json\n"
+      R"({"id":4,"window":"other","cmd":"x"})"
+      "\n");
+  EXPECT_EQ(run.status, 0);
+  // Calls are answered from the main thread, lines that are no call at once:
+  // the answers are matched by id, not by position.
+  std::map<std::string, casement::Json> a;
+  for (auto& answer : answers(run)) a[answer["id"].dump()] = answer;
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_EQ(a["1"], (casement::Json{{"id", 1}, {"ok", false}, {"value", "Command no_such_command not found"}}));
+  EXPECT_EQ(a["\"two\""],
+            (casement::Json{{"id", "two"}, {"ok", false}, {"value", "Command Set_taskbar_badge not found"}}));
+  EXPECT_FALSE(a["null"]["ok"].get<bool>());
+  EXPECT_FALSE(a["4"]["ok"].get<bool>());
+}
+
+TEST(Headless, EmitsTheReadyEventAndEndsOnEmptyInput) {
+  auto run = run_headless("");
+  EXPECT_EQ(run.status, 0);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines[0], (casement::Json{{"event", "tessle:app-reopen"}, {"payload", nullptr}}));
+}
+
+TEST(Headless, HelpDocumentsTheLineFormat) {
+  test_support::TempDir tmp;
+  std::string cmd = std::string(HEADLESS_PATH) + " --help > " + (tmp.path() / "help").string();
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::stringstream help;
+  help << std::ifstream(tmp.path() / "help").rdbuf();
+  for (const char* word : {"\"id\"", "\"window\"", "\"origin\"", "\"cmd\"", "\"args\"", "\"ok\"", "\"event\""})
+    EXPECT_NE(help.str().find(word), std::string::npos) << word;
+}
+
+namespace {
+
 using casement::Json;
 
 // The whole host on the display-less runtime, driven as a script would.
-class Headless : public ::testing::Test {
+class HeadlessCommands : public ::testing::Test {
  protected:
   test_support::TempDir home;
   test_support::PrivateBus bus;
@@ -20,15 +97,22 @@ class Headless : public ::testing::Test {
     std::vector<std::string> argv{HEADLESS_PATH};
     argv.insert(argv.end(), options.begin(), options.end());
     const std::string h = home.path().string();
-    return std::make_unique<test_support::ChildProcess>(
-        argv, std::map<std::string, std::optional<std::string>>{
-                  {"HOME", h},
-                  {"XDG_DATA_HOME", h + "/data"},
-                  {"XDG_CONFIG_HOME", h + "/config"},
-                  {"XDG_CACHE_HOME", h + "/cache"},
-                  {"XDG_RUNTIME_DIR", h},
-                  {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
-              });
+    return std::make_unique<test_support::ChildProcess>(test_support::ChildProcess::Options{
+        .argv = argv,
+        .env = {{"HOME", h},
+                {"XDG_DATA_HOME", h + "/data"},
+                {"XDG_CONFIG_HOME", h + "/config"},
+                {"XDG_CACHE_HOME", h + "/cache"},
+                {"XDG_RUNTIME_DIR", h},
+                {"DBUS_SESSION_BUS_ADDRESS", bus.address()}}});
+  }
+
+  // What the driver writes until it ends, line by line.
+  static std::vector<std::string> rest(test_support::ChildProcess& driver) {
+    std::vector<std::string> lines;
+    std::istringstream all(driver.read_rest());
+    for (std::string line; std::getline(all, line);) lines.push_back(line);
+    return lines;
   }
 
   // The next line that is not the app's own reopen event (sent at start and
@@ -51,7 +135,7 @@ class Headless : public ::testing::Test {
   }
 };
 
-TEST_F(Headless, AnswersOfTheThreeCommands) {
+TEST_F(HeadlessCommands, AnswersOfTheThreeCommands) {
   auto driver = start();
   driver->write(R"({"id":1,"cmd":"set_dock_badge","args":{"label":"4"}})"
                 "\n"
@@ -69,8 +153,8 @@ TEST_F(Headless, AnswersOfTheThreeCommands) {
                 "\n"
                 R"({"id":8,"cmd":"Set_Taskbar_Badge","args":{}})"
                 "\n");
-  driver->close_input();
-  auto lines = driver->read_all();
+  driver->close_stdin();
+  auto lines = rest(*driver);
   EXPECT_EQ(driver->wait(), 0);
   EXPECT_EQ(answer(lines, 1), Json::parse(R"({"id":1,"ok":true,"value":null})"));
   EXPECT_EQ(answer(lines, 2)["value"],
@@ -88,7 +172,7 @@ TEST_F(Headless, AnswersOfTheThreeCommands) {
   EXPECT_EQ(answer(lines, 8), Json::parse(R"({"id":8,"ok":false,"value":"Command Set_Taskbar_Badge not found"})"));
 }
 
-TEST_F(Headless, WindowNotFoundOnceMainIsClosed) {
+TEST_F(HeadlessCommands, WindowNotFoundOnceMainIsClosed) {
   auto driver = start({"--second-window", "probe"});
   driver->write(R"({"id":1,"window":"main","user":"close"})"
                 "\n"
@@ -98,15 +182,15 @@ TEST_F(Headless, WindowNotFoundOnceMainIsClosed) {
                 "\n"
                 R"({"id":4,"window":"probe","cmd":"set_dock_badge","args":{}})"
                 "\n");
-  driver->close_input();
-  auto lines = driver->read_all();
+  driver->close_stdin();
+  auto lines = rest(*driver);
   EXPECT_EQ(driver->wait(), 0);
   EXPECT_EQ(answer(lines, 2), Json::parse(R"({"id":2,"ok":false,"value":"window not found"})"));
   EXPECT_EQ(answer(lines, 3), Json::parse(R"({"id":3,"ok":false,"value":"window not found"})"));
   EXPECT_EQ(answer(lines, 4), Json::parse(R"({"id":4,"ok":true,"value":null})"));
 }
 
-TEST_F(Headless, NotificationIsAnsweredBeforeItIsShown) {
+TEST_F(HeadlessCommands, NotificationIsAnsweredBeforeItIsShown) {
   test_support::NotificationServer server(bus.address(), {.hold_replies = true});
   auto driver = start();
   driver->write(R"({"id":1,"cmd":"send_native_notification","args":{"payload":{"title":"T","body":"B"}}})"
@@ -119,12 +203,12 @@ TEST_F(Headless, NotificationIsAnsweredBeforeItIsShown) {
   server.click(got[0].id);
   EXPECT_EQ(next(*driver),
             Json::parse(R"({"event":"tessle:notification-clicked","payload":{"conversationId":null,"messageId":null}})"));
-  driver->close_input();
-  driver->read_all();
+  driver->close_stdin();
+  rest(*driver);
   EXPECT_EQ(driver->wait(), 0);
 }
 
-TEST_F(Headless, NotificationWithoutAServerIsAnErrorEvent) {
+TEST_F(HeadlessCommands, NotificationWithoutAServerIsAnErrorEvent) {
   auto driver = start();
   driver->write(R"({"id":1,"cmd":"send_native_notification","args":{"payload":["T","B"]}})"
                 "\n");
@@ -132,8 +216,8 @@ TEST_F(Headless, NotificationWithoutAServerIsAnErrorEvent) {
   auto event = next(*driver);
   EXPECT_EQ(event["event"], "tessle:notification-error");
   EXPECT_TRUE(event["payload"].is_string());
-  driver->close_input();
-  driver->read_all();
+  driver->close_stdin();
+  rest(*driver);
   EXPECT_EQ(driver->wait(), 0);
 }
 

@@ -1,19 +1,19 @@
 #pragma once
 
-// A child process of the test's own, with its standard input and output on
-// pipes. Killed (by its own id) and reaped when the object goes away.
+// A child process with pipes to its standard input and output, for tests that
+// run the real executables. Standard error goes to a file.
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,85 +23,92 @@ namespace test_support {
 
 class ChildProcess {
  public:
-  // `env`: variables set (or, with an empty optional, removed) over the
-  // test's own environment.
-  ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& env = {},
-               bool quiet = false) {
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  struct Options {
+    std::vector<std::string> argv;  // argv[0] is the program to run
+    // Changes to this process's environment: a value sets, nullopt removes.
+    std::map<std::string, std::optional<std::string>> env;
+    std::filesystem::path stderr_file = "/dev/null";
+  };
 
-    std::map<std::string, std::string> vars;
+  explicit ChildProcess(const Options& options) {
+    std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string kv = *e;
       auto eq = kv.find('=');
-      if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
+      if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
     }
-    for (const auto& [k, v] : env) {
+    for (auto& [k, v] : options.env) {
       if (v)
-        vars[k] = *v;
+        env[k] = *v;
       else
-        vars.erase(k);
+        env.erase(k);
     }
-    std::vector<std::string> env_strings;
-    for (const auto& [k, v] : vars) env_strings.push_back(k + "=" + v);
-    std::vector<char*> envp, args;
-    for (auto& s : env_strings) envp.push_back(s.data());
+    std::vector<std::string> env_items;
+    for (auto& [k, v] : env) env_items.push_back(k + "=" + v);
+    std::vector<char*> envp, argv;
+    for (auto& s : env_items) envp.push_back(s.data());
     envp.push_back(nullptr);
-    std::vector<std::string> argv_copy = argv;
-    for (auto& s : argv_copy) args.push_back(s.data());
-    args.push_back(nullptr);
+    std::vector<std::string> args = options.argv;
+    for (auto& s : args) argv.push_back(s.data());
+    argv.push_back(nullptr);
 
-    int rc = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
+    int err = open(options.stderr_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      if (err >= 0) dup2(err, 2);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
     close(in[0]);
     close(out[1]);
-    if (rc != 0) {
-      close(in[1]);
-      close(out[0]);
-      throw std::runtime_error("cannot start " + argv[0]);
-    }
-    in_ = in[1];
-    out_ = out[0];
-  }
-
-  ~ChildProcess() {
-    close_input();
-    if (out_ >= 0) close(out_);
-    if (pid_ > 0 && !status_) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
+    if (err >= 0) close(err);
+    stdin_ = in[1];
+    stdout_ = out[0];
   }
 
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  pid_t pid() const { return pid_; }
+  ~ChildProcess() {
+    if (pid_ > 0 && !status_) {
+      kill(pid_, SIGKILL);
+      wait(-1);
+    }
+    close_stdin();
+    if (stdout_ >= 0) close(stdout_);
+  }
 
-  void write(const std::string& text) {
+  bool started() const { return pid_ > 0; }
+
+  // Writes all of `text` to the child's standard input.
+  bool write(const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
-      ssize_t n = ::write(in_, text.data() + done, text.size() - done);
-      if (n <= 0) throw std::runtime_error("write to child");
+      ssize_t n = ::write(stdin_, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
       done += static_cast<std::size_t>(n);
     }
+    return true;
   }
 
-  void close_input() {
-    if (in_ >= 0) close(in_);
-    in_ = -1;
+  void close_stdin() {
+    if (stdin_ >= 0) close(stdin_);
+    stdin_ = -1;
   }
 
-  // One line of standard output (without its end), or none at the end of
-  // output or after `timeout`.
-  std::optional<std::string> read_line(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
+  void kill_now() {
+    if (pid_ > 0 && !status_) kill(pid_, SIGKILL);
+  }
+
+  // The next line of standard output (without its end), or nothing at its
+  // end or after `timeout_ms`.
+  std::optional<std::string> read_line(int timeout_ms = 30000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
       if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
         std::string line = buffer_.substr(0, nl);
@@ -109,41 +116,55 @@ class ChildProcess {
         return line;
       }
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || eof_) return std::nullopt;
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      if (left.count() <= 0) return std::nullopt;
+      pollfd p{stdout_, POLLIN, 0};
+      int n = poll(&p, 1, static_cast<int>(left.count()));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return std::nullopt;
       char chunk[4096];
-      ssize_t n = read(out_, chunk, sizeof chunk);
-      if (n <= 0)
-        eof_ = true;
-      else
-        buffer_.append(chunk, static_cast<std::size_t>(n));
+      ssize_t got = read(stdout_, chunk, sizeof chunk);
+      if (got <= 0) return std::nullopt;
+      buffer_.append(chunk, static_cast<std::size_t>(got));
     }
   }
 
-  // Every remaining line up to the end of output.
-  std::vector<std::string> read_all(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-    std::vector<std::string> lines;
-    while (auto line = read_line(timeout)) lines.push_back(*line);
-    return lines;
+  // All that is left on standard output, until the child closes it.
+  std::string read_rest(int timeout_ms = 30000) {
+    std::string all;
+    while (auto line = read_line(timeout_ms)) all += *line + "\n";
+    all += buffer_;
+    buffer_.clear();
+    return all;
   }
 
-  // The exit status, waiting for the end.
-  int wait() {
-    if (!status_) {
-      int status = 0;
-      waitpid(pid_, &status, 0);
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  // The exit status (128 + signal for a killed child), or -1 when it has not
+  // ended within `timeout_ms` (it is killed then).
+  int wait(int timeout_ms = 30000) {
+    if (status_) return *status_;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      int st = 0;
+      pid_t r = waitpid(pid_, &st, timeout_ms < 0 ? 0 : WNOHANG);
+      if (r == pid_) {
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        return *status_;
+      }
+      if (r < 0) return -1;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &st, 0);
+        status_ = -1;
+        return -1;
+      }
+      usleep(2000);
     }
-    return *status_;
   }
 
  private:
   pid_t pid_ = -1;
-  int in_ = -1;
-  int out_ = -1;
+  int stdin_ = -1;
+  int stdout_ = -1;
   std::string buffer_;
-  bool eof_ = false;
   std::optional<int> status_;
 };
 

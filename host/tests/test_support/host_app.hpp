@@ -11,12 +11,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "casement/runtime/mock.hpp"
 #include "context/app_context.hpp"
 #include "main/commands.hpp"
+#include "test_support/mock_app.hpp"
 
 namespace test_support {
 
@@ -33,7 +33,6 @@ class HostApp {
     builder.invoke_handler(tessle::host::make_command_handler(std::move(platform)));
     auto app = builder.build(std::move(*context));
     if (!app) throw std::runtime_error(app.error().message);
-    app_.emplace(std::move(*app));
     sys_->on_event([this](const casement::runtime::mock::ReceivedEvent& e) {
       std::function<void(const casement::runtime::mock::ReceivedEvent&)> observer;
       {
@@ -44,21 +43,18 @@ class HostApp {
       std::lock_guard lock(mutex_);
       changed_.notify_all();
     });
-    loop_ = std::thread([this] { app_->run_to_exit([](const casement::AppHandle&, const casement::RunEvent&) {}); });
-    sys_->wait_until_ready();
+    running_.emplace(std::move(*app), sys_);
   }
 
   ~HostApp() { stop(); }
 
   // Ends the loop (after whatever is posted), so that the app can go.
   void stop() {
-    if (!loop_.joinable()) return;
     sys_->on_event(nullptr);
-    app_->handle().exit(0);
-    loop_.join();
+    running_->stop(0);
   }
 
-  casement::AppHandle handle() const { return app_->handle(); }
+  casement::AppHandle handle() const { return running_->handle(); }
   casement::runtime::mock::System& system() { return *sys_; }
 
   casement::InvokeResponse call(const std::string& command, casement::Json args = casement::Json::object(),
@@ -81,8 +77,8 @@ class HostApp {
     observer_ = std::move(observer);
   }
 
-  // Waits for the loop to run everything posted so far.
-  void settle() { sys_->post_and_wait([] {}); }
+  // Waits for the loop to run everything posted so far, and what that posts.
+  void settle() { running_->settle(); }
 
  private:
   std::vector<casement::runtime::mock::ReceivedEvent> page_events() const {
@@ -93,8 +89,7 @@ class HostApp {
   }
 
   std::shared_ptr<casement::runtime::mock::System> sys_;
-  std::optional<casement::App> app_;
-  std::thread loop_;
+  std::optional<RunningApp> running_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::function<void(const casement::runtime::mock::ReceivedEvent&)> observer_;

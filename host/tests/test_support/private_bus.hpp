@@ -14,6 +14,8 @@ namespace test_support {
 
 class PrivateBus {
  public:
+  static constexpr const char* kDaemon = "/usr/bin/dbus-daemon";
+
   PrivateBus() {
     auto config = dir_.path() / "bus.conf";
     std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -23,9 +25,9 @@ class PrivateBus {
                           << "</listen><auth>EXTERNAL</auth>"
                              "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                              "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-    daemon_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-        "dbus-daemon", "--config-file=" + config.string(), "--nofork", "--print-address=1"}, std::map<std::string, std::optional<std::string>>{}, /*quiet=*/true);
-    auto line = daemon_->read_line();
+    daemon_ = std::make_unique<ChildProcess>(ChildProcess::Options{
+        .argv = {kDaemon, "--config-file=" + config.string(), "--nofork", "--print-address=1"}, .env = {}});
+    auto line = daemon_->read_line(10000);
     if (!line || line->empty()) throw std::runtime_error("dbus-daemon gave no address");
     address_ = *line;
   }

@@ -19,9 +19,11 @@
 
 namespace {
 
-constexpr const char* kHelp = R"(usage: headless [--second-window LABEL] [--help]
+constexpr const char* kHelp = R"(usage: headless [--second-window LABEL] [--help] [-- ARG...]
 
 Starts the host on a runtime without a display and drives its pages.
+The ARGs after "--" are the arguments the host's plugins see on its command
+line, after the program path (a link to open, a second launch's arguments).
 
   --second-window LABEL   also opens a hidden window LABEL with its own page,
                           so that `main` can be closed while the application
@@ -164,8 +166,13 @@ tessle::host::ContextFactory context_with(std::string second_window) {
 }
 
 int main(int argc, char** argv) {
+  casement::CommandLine command_line{argv[0]};
   std::string second_window;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) {
+      command_line.insert(command_line.end(), argv + i + 1, argv + argc);
+      break;
+    }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kHelp, stdout);
       return 0;
@@ -186,7 +193,8 @@ int main(int argc, char** argv) {
   dup2(STDERR_FILENO, STDOUT_FILENO);
 
   auto sys = casement::runtime::mock::System::create();
-  auto app = tessle::host::start({.runtime = sys->factory(), .make_context = context_with(second_window)});
+  auto app = tessle::host::start(
+      {.runtime = sys->factory(), .make_context = context_with(second_window), .command_line = command_line});
   app.handle().listen_any([](const std::string& event, const casement::Json& payload) {
     write_line({{"event", event}, {"payload", payload}});
   });
