@@ -4,6 +4,7 @@
 #include <future>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "main/linux/glib_ptr.hpp"
 

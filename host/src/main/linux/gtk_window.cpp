@@ -1,6 +1,7 @@
 #include "main/linux/gtk_window.hpp"
 
 #include <memory>
+#include <vector>
 
 #include "main/linux/glib_ptr.hpp"
 
