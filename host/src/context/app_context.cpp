@@ -1,6 +1,9 @@
 #include "context/app_context.hpp"
 
+#include "casement/acl/capability_authority.hpp"
+#include "context/capability.hpp"
 #include "context/configuration.hpp"
+#include "context/manifests.hpp"
 
 namespace tessle::context {
 
@@ -13,6 +16,15 @@ casement::Result<casement::Context> build_context() {
   auto identity = make_package_identity();
   if (!identity) return std::unexpected(identity.error());
   context.package_info = std::move(*identity);
+
+  auto manifests = std::make_shared<const casement::acl::ManifestTable>(make_manifest_table());
+  context.manifests = manifests;
+
+  // The capability right after the manifests; both go to the permission check.
+  auto capability = make_capability(*manifests);
+  if (!capability) return std::unexpected(capability.error());
+  context.permissionAuthority =
+      std::make_shared<const casement::acl::CapabilityAuthority>(std::move(*capability), std::move(manifests));
 
   // Closing members.
   context.applicationIcon.reset();
