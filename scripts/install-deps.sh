@@ -9,6 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libbrotli-dev libssl-dev libcurl4-openssl-dev libsodium-dev libidn2-dev
   xvfb xauth dbus dbus-x11 at-spi2-core
+  fonts-dejavu-core
 )
 
 missing=()
