@@ -7,6 +7,7 @@
 
 #include "context/asset_provider.hpp"
 #include "emit.hpp"
+#include "table_view.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace tessle::asset_table {
@@ -54,27 +55,6 @@ class Generator : public ::testing::Test {
   test_support::TempDir dir;
 };
 
-// Builds the provider's view of a generated table, over its own vectors.
-struct TableView {
-  explicit TableView(const GeneratedTable& t) {
-    for (const auto& a : t.assets) assets.push_back({a.key, a.stored});
-    for (const auto& h : t.script_hashes) scripts.push_back({casement::CspHashSource::Kind::Script, h});
-    for (const auto& p : t.pages) {
-      auto& list = page_lists.emplace_back();
-      for (const auto& h : p.sources) list.push_back({casement::CspHashSource::Kind::Script, h});
-    }
-    for (std::size_t i = 0; i < t.pages.size(); ++i) pages.push_back({t.pages[i].key, page_lists[i]});
-    table = {{t.assets_layout.hash_key, t.assets_layout.displacements, assets},
-             scripts,
-             {t.pages_layout.hash_key, t.pages_layout.displacements, pages}};
-  }
-  std::vector<context::PerfectHashEntry<context::StoredBytes>> assets;
-  std::vector<casement::CspHashSource> scripts;
-  std::vector<std::vector<casement::CspHashSource>> page_lists;
-  std::vector<context::PerfectHashEntry<context::CspHashList>> pages;
-  context::AssetTable table;
-};
-
 TEST_F(Generator, EmbedsEveryFileWithScriptAndPageHashes) {
   auto table = generate_table(options());
   ASSERT_TRUE(table) << table.error().message;
@@ -82,7 +62,7 @@ TEST_F(Generator, EmbedsEveryFileWithScriptAndPageHashes) {
   EXPECT_EQ(table->compressed_now, 8u);
 
   TableView view(*table);
-  context::AssetTableProvider provider(view.table);
+  context::AssetTableProvider provider(view.table());
   auto files = list_dist(dist());
   ASSERT_TRUE(files);
   for (const auto& [key, path] : *files) {
