@@ -2,12 +2,12 @@
 
 #include <brotli/encode.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <new>
 #include <system_error>
-#include <thread>
 
 namespace tessle::asset_table {
 
@@ -71,7 +71,6 @@ void CompressionCache::prune(const std::set<std::string>& used) const {
   if (folder_.empty()) return;
   std::error_code ec;
   for (auto it = fs::directory_iterator(folder_, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    auto name = it->path().filename().string();
     auto stem = it->path().stem().string();
     if (it->path().extension() != ".br" || !used.contains(stem)) {
       std::error_code ignored;
