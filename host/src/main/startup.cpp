@@ -40,8 +40,8 @@ casement::App start(StartOptions options) {
   builder.plugin(casement::plugins::os::make());
   builder.invoke_handler(handle_command);
   builder.plugin(casement::plugins::dialog::make());
-  builder.plugin(casement::plugins::single_instance::make(on_second_launch));
-  builder.plugin(casement::plugins::deep_link::make());
+  builder.plugin(casement::plugins::single_instance::make(on_second_launch, {.command_line = options.command_line}));
+  builder.plugin(casement::plugins::deep_link::make({.command_line = options.command_line}));
   builder.plugin(casement::plugins::opener::make({.open_js_links_on_click = true}));
   builder.plugin(casement::plugins::log::Builder().level(casement::log::Level::Trace).build());
   builder.plugin(casement::plugins::updater::make());

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "casement/app.hpp"
+#include "casement/command_line.hpp"
 
 namespace tessle::host {
 
@@ -18,6 +20,9 @@ using ContextFactory = std::function<casement::Result<casement::Context>()>;
 struct StartOptions {
   casement::RuntimeFactory runtime;  // required
   ContextFactory make_context;       // the built-in context by default
+  // The command line the plugins see; absent (the product): the process's
+  // own, which the plugins read themselves.
+  std::optional<casement::CommandLine> command_line = std::nullopt;
 };
 
 // Steps up to the build of the application: plugins in order, handlers, the

@@ -63,3 +63,43 @@ TEST_F(LogFile, DirectoryThatCannotBeMadeFails) {
   ASSERT_FALSE(path);
   EXPECT_NE(path.error().message.find("log directory"), std::string::npos);
 }
+
+#include "casement/app.hpp"
+#include "casement/runtime/mock.hpp"
+#include "test_support/mock_app.hpp"
+
+TEST_F(LogFile, PluginWritesWholeLinesFromManyThreads) {
+  test_support::ScopedEnv data_home("XDG_DATA_HOME", (tmp.path() / "data").string());
+  auto system = casement::runtime::mock::System::create();
+  casement::plugins::log::Settings settings;
+  settings.level = Level::Trace;
+  settings.to_stdout = false;
+  casement::Builder builder;
+  builder.runtime(system->factory()).plugin(casement::plugins::log::Builder().settings(settings).build());
+  auto context = test_support::minimal_context("com.example.logtest");
+  context.package_info.name = "Tessle";
+  auto app = builder.build(std::move(context));
+  ASSERT_TRUE(app) << app.error().message;
+
+  const fs::path file = tmp.path() / "data" / "com.example.logtest" / "logs" / "Tessle.log";
+  ASSERT_TRUE(fs::exists(file));
+  constexpr int kThreads = 8, kRecords = 500;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      const std::string body(200, static_cast<char>('a' + t));
+      for (int i = 0; i < kRecords; ++i) casement::log::trace("Tessle", body + std::to_string(i));
+    });
+  for (auto& th : threads) th.join();
+  casement::log::set_sink(nullptr);  // closes the file
+
+  std::ifstream in(file);
+  const std::regex line_format(R"(\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2}\]\[Tessle\]\[TRACE\] ([a-h])\1{199}\d+)");
+  std::string line;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    ++lines;
+    ASSERT_TRUE(std::regex_match(line, line_format)) << line;
+  }
+  EXPECT_EQ(lines, kThreads * kRecords);
+}

@@ -18,9 +18,11 @@
 
 namespace {
 
-constexpr const char* kHelp = R"(usage: headless [--help]
+constexpr const char* kHelp = R"(usage: headless [--help] [-- ARG...]
 
 Starts the host on a runtime without a display and drives its pages.
+The ARGs after "--" are the arguments the host's plugins see on its command
+line, after the program path (a link to open, a second launch's arguments).
 
 Input, one JSON object per line on standard input:
   {"id":1,"window":"main","origin":"local","cmd":"set_taskbar_badge","args":{"count":3}}
@@ -143,7 +145,12 @@ void handle_line(const std::string& text, casement::runtime::mock::System& sys, 
 }  // namespace
 
 int main(int argc, char** argv) {
+  casement::CommandLine command_line{argv[0]};
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) {
+      command_line.insert(command_line.end(), argv + i + 1, argv + argc);
+      break;
+    }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kHelp, stdout);
       return 0;
@@ -159,7 +166,7 @@ int main(int argc, char** argv) {
   dup2(STDERR_FILENO, STDOUT_FILENO);
 
   auto sys = casement::runtime::mock::System::create();
-  auto app = tessle::host::start({.runtime = sys->factory(), .make_context = {}});
+  auto app = tessle::host::start({.runtime = sys->factory(), .make_context = {}, .command_line = command_line});
   app.handle().listen_any([](const std::string& event, const casement::Json& payload) {
     write_line({{"event", event}, {"payload", payload}});
   });

@@ -74,6 +74,9 @@ class AppHandle {
   const AppConfiguration& config() const;
   const PackageIdentity& package_info() const;
 
+  // Names of the registered plugins, in registration (and start) order.
+  std::vector<std::string> plugin_names() const;
+
   // The registered plugin of that name, or null.
   std::shared_ptr<Plugin> plugin(std::string_view name) const;
   template <class P>

@@ -272,6 +272,12 @@ const Context& AppHandle::context() const { return state_->context; }
 const AppConfiguration& AppHandle::config() const { return state_->context.config; }
 const PackageIdentity& AppHandle::package_info() const { return state_->context.package_info; }
 
+std::vector<std::string> AppHandle::plugin_names() const {
+  std::vector<std::string> names;
+  for (auto& p : state_->plugins) names.emplace_back(p->name());
+  return names;
+}
+
 std::shared_ptr<Plugin> AppHandle::plugin(std::string_view name) const {
   for (auto& p : state_->plugins)
     if (p->name() == name) return p;

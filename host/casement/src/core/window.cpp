@@ -28,6 +28,9 @@ Result<T> Window::with_backend(F&& fn) const {
     return fn(*entry->backend);
   };
   if (app->runtime->is_main_thread()) return body();
+  // A window that is gone fails at once, without a trip to a loop that may
+  // have ended with it.
+  if (!app->find_window(label)) return fail(std::string(kWindowGone));
   auto promise = std::make_shared<std::promise<Result<T>>>();
   auto future = promise->get_future();
   app->runtime->post([promise, body = std::move(body)]() mutable { promise->set_value(body()); });

@@ -2,18 +2,29 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "casement/app.hpp"
+#include "casement/command_line.hpp"
 
 namespace casement::plugins::single_instance {
 
+inline constexpr std::string_view kPluginName = "single-instance";
+
 // Called on the main thread of the running instance when the program is
 // launched again: the second launch's arguments (program path first) and its
-// working directory.
+// working directory. The deep-link plugin has taken any link before.
 using Callback = std::function<void(const AppHandle&, std::vector<std::string> args, std::string cwd)>;
 
-std::shared_ptr<Plugin> make(Callback callback);
+struct Options {
+  // The command line a second launch hands over; absent: the process's own.
+  std::optional<CommandLine> command_line;
+};
+
+// The "single-instance" plugin. In a launch that finds the program running,
+// its start hands the launch over and ends the process with status 0.
+std::shared_ptr<Plugin> make(Callback callback, Options options = {});
 
 }  // namespace casement::plugins::single_instance

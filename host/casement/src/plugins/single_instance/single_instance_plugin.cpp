@@ -1,4 +1,12 @@
+#include <exception>
+#include <filesystem>
+#include <mutex>
+
+#include "casement/log.hpp"
+#include "casement/plugins/deep_link.hpp"
 #include "casement/plugins/single_instance.hpp"
+#include "plugins/single_instance/handover.hpp"
+#include "plugins/single_instance/transport.hpp"
 
 namespace casement::plugins::single_instance {
 
@@ -6,15 +14,75 @@ namespace {
 
 class SingleInstancePlugin final : public Plugin {
  public:
-  explicit SingleInstancePlugin(Callback callback) : callback_(std::move(callback)) {}
-  std::string_view name() const override { return "single-instance"; }
+  SingleInstancePlugin(Callback callback, Options options)
+      : callback_(std::move(callback)), options_(std::move(options)) {}
+
+  std::string_view name() const override { return kPluginName; }
+
+  Result<void> initialize(const AppHandle& app, const Json&) override {
+    CommandLine args;
+    if (options_.command_line) {
+      args = *options_.command_line;
+    } else if (auto own = own_command_line()) {
+      args = std::move(*own);
+    }
+    std::error_code ec;
+    std::string cwd = std::filesystem::current_path(ec).string();
+
+    // Weak: the app owns this plugin, and the endpoint's thread must not keep
+    // the app alive.
+    std::weak_ptr<detail::AppState> weak = app.state();
+    auto claimed = claim(app.config().identifier, encode_handover(cwd, args),
+                         [weak, callback = callback_](std::string message) {
+                           if (auto state = weak.lock()) deliver(AppHandle(state), callback, std::move(message));
+                         });
+    if (!claimed) {
+      // Better a second instance than no program at all.
+      log::warn(kLogTarget, "single instance is off for this run: " + claimed.error().message);
+      return {};
+    }
+    if (claimed->outcome == Claim::Outcome::HandedOver) app.exit_now(0);
+    std::lock_guard lock(mutex_);
+    endpoint_ = std::move(claimed->endpoint);
+    return {};
+  }
+
+  void on_exit(const AppHandle&) override {
+    std::unique_ptr<Endpoint> endpoint;
+    {
+      std::lock_guard lock(mutex_);
+      endpoint = std::move(endpoint_);
+    }
+  }
 
  private:
+  static void deliver(const AppHandle& app, const Callback& callback, std::string message) {
+    std::weak_ptr<detail::AppState> weak = app.state();
+    app.run_on_main_thread([weak, callback, message = std::move(message)] {
+      auto state = weak.lock();
+      if (!state) return;
+      AppHandle app(state);
+      try {
+        auto handover = decode_handover(message);
+        if (auto links = app.plugin_as<deep_link::DeepLink>(deep_link::kPluginName))
+          links->take_command_line(app, handover.args);
+        if (callback) callback(app, std::move(handover.args), std::move(handover.cwd));
+      } catch (const std::exception& e) {
+        log::error(kLogTarget, std::string("single instance: the second-launch callback failed: ") + e.what());
+      }
+    });
+  }
+
   Callback callback_;
+  Options options_;
+  std::mutex mutex_;
+  std::unique_ptr<Endpoint> endpoint_;
 };
 
 }  // namespace
 
-std::shared_ptr<Plugin> make(Callback callback) { return std::make_shared<SingleInstancePlugin>(std::move(callback)); }
+std::shared_ptr<Plugin> make(Callback callback, Options options) {
+  return std::make_shared<SingleInstancePlugin>(std::move(callback), std::move(options));
+}
 
 }  // namespace casement::plugins::single_instance

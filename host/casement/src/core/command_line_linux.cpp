@@ -1,0 +1,25 @@
+#include <fstream>
+#include <iterator>
+
+#include "casement/command_line.hpp"
+
+namespace casement {
+
+Result<CommandLine> own_command_line() {
+  // The items are separated, and ended, by a zero byte.
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  if (!in) return fail("the command line of the process cannot be read");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CommandLine items;
+  std::size_t start = 0;
+  while (start < all.size()) {
+    auto end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    items.emplace_back(all, start, end - start);
+    start = end + 1;
+  }
+  if (items.empty()) return fail("the command line of the process is empty");
+  return items;
+}
+
+}  // namespace casement

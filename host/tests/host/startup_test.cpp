@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "casement/log.hpp"
+#include "casement/runtime/mock.hpp"
+#include "main/startup.hpp"
+#include "test_support/temp_dir.hpp"
+
+namespace fs = std::filesystem;
+
+TEST(Startup, RegistersTheElevenPluginsInOrderBeforeTheShellsModules) {
+  test_support::TempDir tmp;
+  test_support::ScopedEnv data("XDG_DATA_HOME", tmp.path().string());
+  test_support::ScopedEnv runtime("XDG_RUNTIME_DIR", tmp.path().string());
+  auto system = casement::runtime::mock::System::create();
+  auto app = tessle::host::start({.runtime = system->factory(), .make_context = {}});
+  auto names = app.handle().plugin_names();
+  const std::vector<std::string> host_plugins = {"os",      "dialog",       "single-instance", "deep-link",
+                                                 "opener",  "log",          "updater",         "notification",
+                                                 "fs",      "process",      "http"};
+  ASSERT_GT(names.size(), host_plugins.size());
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 11), host_plugins);
+  casement::log::set_sink(nullptr);
+}
+
+TEST(Startup, AContextThatFailsEndsWithStatus101AndTheFixedLine) {
+  auto failing = [] { return casement::Result<casement::Context>(casement::fail("bad value")); };
+  EXPECT_EXIT(tessle::host::start({.runtime = casement::runtime::mock::System::create()->factory(),
+                                   .make_context = failing}),
+              ::testing::ExitedWithCode(101), "^the generated application context could not be created\n$");
+}
+
+TEST(Startup, ABuildThatFailsEndsWithStatus101AndTheError) {
+  // A log directory that cannot be made: its parent is a file.
+  test_support::TempDir tmp;
+  std::ofstream(tmp.path() / "data") << "not a folder";
+  test_support::ScopedEnv data("XDG_DATA_HOME", (tmp.path() / "data").string());
+  test_support::ScopedEnv runtime("XDG_RUNTIME_DIR", tmp.path().string());
+  EXPECT_EXIT(tessle::host::start({.runtime = casement::runtime::mock::System::create()->factory(),
+                                   .make_context = {}}),
+              ::testing::ExitedWithCode(101),
+              "^error while running the Tessle application: plugin log failed to initialise: cannot create the log "
+              "directory");
+}
