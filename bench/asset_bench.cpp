@@ -146,13 +146,15 @@ void check(const Suite& s) {
   if (scripts != hashes.size()) die("script hashes for assets that are no scripts");
   for (const char* absent : {"index.html", "/INDEX.HTML"})
     if (s.provider->lookupAsset(absent)) die(std::string("found ") + absent);
-  std::printf("synthetic build: %zu files, %zu bytes unpacked, %zu stored; %zu script hashes; %zu pairs; "
-              "all keys found in slots of their own\n",
-              s.table.assets.size(), unpacked, stored, s.table.script_hashes.size(),
-              s.table.assets_layout.displacements.size());
-  std::printf("entry chunk %s: %zu stored, %zu unpacked; small chunk %s: %zu unpacked\n", s.build.entry_chunk_key.c_str(),
-              entry(s.build.entry_chunk_key).value.size(), unpacked_size(s.build.entry_chunk_key),
-              s.build.small_chunk_key.c_str(), unpacked_size(s.build.small_chunk_key));
+  std::printf(
+      "synthetic build: %zu files, %zu bytes unpacked, %zu stored; %zu script hashes; %zu pairs; "
+      "all keys found in slots of their own\n",
+      s.table.assets.size(), unpacked, stored, s.table.script_hashes.size(),
+      s.table.assets_layout.displacements.size());
+  std::printf("entry chunk %s: %zu stored, %zu unpacked; small chunk %s: %zu unpacked\n",
+              s.build.entry_chunk_key.c_str(), entry(s.build.entry_chunk_key).value.size(),
+              unpacked_size(s.build.entry_chunk_key), s.build.small_chunk_key.c_str(),
+              unpacked_size(s.build.small_chunk_key));
   std::fflush(stdout);
 }
 
@@ -180,9 +182,13 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("rawDecode/small_chunk", raw_decode, small);
   benchmark::RegisterBenchmark("cspHashesFor/index.html", csp_hashes_for_page);
   benchmark::RegisterBenchmark("generator/cold_8_threads", generator_cold)
-      ->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(2)
+      ->UseRealTime();
   benchmark::RegisterBenchmark("generator/warm_8_threads", generator_warm)
-      ->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(5)
+      ->UseRealTime();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 }

@@ -67,17 +67,18 @@ std::string opaque(Rng& rng, std::string_view signature, std::size_t size) {
 
 std::string page(const std::string& entry, const std::string& vendor, const std::string& sheet,
                  const std::string& favicon, const std::string& touch, const std::string& manifest) {
-  return "<!doctype html>\n<html lang=\"en\">\n  <head>\n    <meta charset=\"UTF-8\" />\n"
-         "    <link rel=\"icon\" type=\"image/x-icon\" href=\"" + favicon + "\" />\n"
-         "    <link rel=\"apple-touch-icon\" href=\"" + touch + "\" />\n"
-         "    <link rel=\"manifest\" href=\"" + manifest + "\" />\n"
-         "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\" />\n"
-         "    <meta name=\"description\" content=\"Tessle Chat\" />\n"
-         "    <title>Tessle Chat</title>\n"
-         "    <script type=\"module\" crossorigin src=\"" + entry + "\"></script>\n"
-         "    <link rel=\"modulepreload\" crossorigin href=\"" + vendor + "\">\n"
-         "    <link rel=\"stylesheet\" crossorigin href=\"" + sheet + "\">\n"
-         "  </head>\n  <body>\n    <div id=\"root\"></div>\n  </body>\n</html>\n";
+  std::string out = "<!doctype html>\n<html lang=\"en\">\n  <head>\n    <meta charset=\"UTF-8\" />\n";
+  out += "    <link rel=\"icon\" type=\"image/x-icon\" href=\"" + favicon + "\" />\n";
+  out += "    <link rel=\"apple-touch-icon\" href=\"" + touch + "\" />\n";
+  out += "    <link rel=\"manifest\" href=\"" + manifest + "\" />\n";
+  out += "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\" />\n";
+  out += "    <meta name=\"description\" content=\"Tessle Chat\" />\n";
+  out += "    <title>Tessle Chat</title>\n";
+  out += "    <script type=\"module\" crossorigin src=\"" + entry + "\"></script>\n";
+  out += "    <link rel=\"modulepreload\" crossorigin href=\"" + vendor + "\">\n";
+  out += "    <link rel=\"stylesheet\" crossorigin href=\"" + sheet + "\">\n";
+  out += "  </head>\n  <body>\n    <div id=\"root\"></div>\n  </body>\n</html>\n";
+  return out;
 }
 
 }  // namespace
@@ -101,7 +102,8 @@ casement::Result<SyntheticBuild> write_synthetic_build(const fs::path& folder, s
   std::string manifest = asset("manifest", ".webmanifest");
   std::string entry_file = entry.substr(entry.rfind('/') + 1);
 
-  out.chunk(rng, entry, minified_module(rng, kEntryChunk - 64), static_cast<std::size_t>(kEntryChunk * kEntrySourcePerChunkByte));
+  out.chunk(rng, entry, minified_module(rng, kEntryChunk - 64),
+            static_cast<std::size_t>(kEntryChunk * kEntrySourcePerChunkByte));
   std::string vendor;
   for (std::size_t i = 0; i < std::size(kOtherChunkSizes); ++i) {
     std::string key = asset(i == 0 ? "vendor" : i == 1 ? "worker" : pascal_name(rng, 2), ".js");
@@ -110,7 +112,8 @@ casement::Result<SyntheticBuild> write_synthetic_build(const fs::path& folder, s
               static_cast<std::size_t>(kOtherChunkSizes[i] * kSourcePerChunkByte));
   }
   std::set<std::string> icon_names;
-  while (icon_names.size() < kIconChunks) icon_names.insert("Icon" + pascal_name(rng, 2) + std::to_string(rng.below(10)));
+  while (icon_names.size() < kIconChunks)
+    icon_names.insert("Icon" + pascal_name(rng, 2) + std::to_string(rng.below(10)));
   bool first_icon = true;
   for (const auto& name : icon_names) {
     std::string key = asset(name, ".js");
@@ -129,8 +132,9 @@ casement::Result<SyntheticBuild> write_synthetic_build(const fs::path& folder, s
   out.write(touch, opaque(rng, "\x89PNG\r\n\x1a\n"sv, 9'800));
   out.write(favicon, opaque(rng, "\0\0\1\0"sv, 15'000));
   out.write(asset("map", ".svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\">" + style_sheet(rng, 30'000) + "</svg>\n");
-  out.write(manifest, "{\"name\":\"Tessle Chat\",\"short_name\":\"Tessle\",\"start_url\":\"/\",\"display\":\"standalone\","
-                      "\"icons\":[{\"src\":\"" + touch + "\",\"sizes\":\"180x180\",\"type\":\"image/png\"}]}\n");
+  std::string manifest_text = "{\"name\":\"Tessle Chat\",\"short_name\":\"Tessle\",\"start_url\":\"/\",";
+  manifest_text += "\"display\":\"standalone\",\"icons\":[{\"src\":\"" + touch + "\",\"sizes\":\"180x180\"}]}\n";
+  out.write(manifest, manifest_text);
   out.write("/index.html", page(entry, vendor, sheet, favicon, touch, manifest));
 
   out.build().entry_chunk_key = entry;

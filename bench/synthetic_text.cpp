@@ -7,33 +7,72 @@ namespace tessle::bench {
 namespace {
 
 constexpr const char* kWords[] = {
-    "message", "conversation", "user",    "account",  "status",   "file",     "upload",  "search",  "query",
-    "filter",  "render",       "list",    "item",     "chat",     "contact",  "phone",   "email",   "thread",
-    "reply",   "forward",      "draft",   "send",     "read",     "deliver",  "badge",   "count",   "unread",
-    "task",    "briefing",     "meeting", "call",     "ring",     "agent",    "insight", "advisor", "report",
-    "audit",   "role",         "team",    "member",   "invite",   "approve",  "policy",  "template", "attribute",
-    "cache",   "sync",         "entity",  "record",   "event",    "channel",  "socket",  "token",   "session",
-    "refresh", "login",        "logout",  "route",    "page",     "layout",   "sidebar", "header",  "footer",
-    "dialog",  "modal",        "toast",   "button",   "input",    "select",   "option",  "value",   "label",
-    "icon",    "avatar",       "image",   "preview",  "media",    "audio",    "video",   "document", "folder",
-    "repository", "day",       "time",    "date",     "zone",     "locale",   "format",  "parse",   "state",
-    "store",   "context",      "provider", "hook",    "effect",   "memo",     "ref",     "key",     "index",
-    "offset",  "limit",        "page",    "cursor",   "batch",    "worker",   "queue",   "retry",   "error",
-    "warning", "notice",       "toggle",  "open",     "close",    "focus",    "blur",    "scroll",  "resize",
-    "drag",    "drop",         "width",   "height",   "color",    "theme",    "dark",    "light",   "menu",
+    "message",    "conversation", "user",     "account", "status", "file",    "upload",  "search",   "query",
+    "filter",     "render",       "list",     "item",    "chat",   "contact", "phone",   "email",    "thread",
+    "reply",      "forward",      "draft",    "send",    "read",   "deliver", "badge",   "count",    "unread",
+    "task",       "briefing",     "meeting",  "call",    "ring",   "agent",   "insight", "advisor",  "report",
+    "audit",      "role",         "team",     "member",  "invite", "approve", "policy",  "template", "attribute",
+    "cache",      "sync",         "entity",   "record",  "event",  "channel", "socket",  "token",    "session",
+    "refresh",    "login",        "logout",   "route",   "page",   "layout",  "sidebar", "header",   "footer",
+    "dialog",     "modal",        "toast",    "button",  "input",  "select",  "option",  "value",    "label",
+    "icon",       "avatar",       "image",    "preview", "media",  "audio",   "video",   "document", "folder",
+    "repository", "day",          "time",     "date",    "zone",   "locale",  "format",  "parse",    "state",
+    "store",      "context",      "provider", "hook",    "effect", "memo",    "ref",     "key",      "index",
+    "offset",     "limit",        "page",     "cursor",  "batch",  "worker",  "queue",   "retry",    "error",
+    "warning",    "notice",       "toggle",   "open",    "close",  "focus",   "blur",    "scroll",   "resize",
+    "drag",       "drop",         "width",    "height",  "color",  "theme",   "dark",    "light",    "menu",
 };
 
 constexpr const char* kShort[] = {"e", "t", "n", "r", "a", "s", "o", "i", "l", "c", "u", "d", "f", "p", "m", "h",
                                   "g", "y", "b", "x", "v", "w", "k", "E", "T", "N", "R", "A", "S", "O", "I", "L"};
 
 constexpr const char* kClasses[] = {
-    "flex",         "items-center", "justify-between", "gap-1",      "gap-2",        "gap-4",        "px-2",
-    "px-3",         "px-4",         "py-1",            "py-2",       "text-xs",      "text-sm",      "text-base",
-    "font-medium",  "font-semibold", "rounded",        "rounded-md", "rounded-full", "border",       "border-b",
-    "bg-white",     "bg-gray-50",   "bg-gray-100",     "dark:bg-gray-900", "text-gray-500", "text-gray-900",
-    "hover:bg-gray-100", "w-full",  "h-full",          "min-w-0",    "truncate",     "overflow-hidden",
-    "overflow-y-auto", "shrink-0",  "grow",            "relative",   "absolute",     "inset-0",      "z-10",
-    "shadow-sm",    "transition-colors", "duration-150", "cursor-pointer", "select-none", "opacity-50",
+    "flex",
+    "items-center",
+    "justify-between",
+    "gap-1",
+    "gap-2",
+    "gap-4",
+    "px-2",
+    "px-3",
+    "px-4",
+    "py-1",
+    "py-2",
+    "text-xs",
+    "text-sm",
+    "text-base",
+    "font-medium",
+    "font-semibold",
+    "rounded",
+    "rounded-md",
+    "rounded-full",
+    "border",
+    "border-b",
+    "bg-white",
+    "bg-gray-50",
+    "bg-gray-100",
+    "dark:bg-gray-900",
+    "text-gray-500",
+    "text-gray-900",
+    "hover:bg-gray-100",
+    "w-full",
+    "h-full",
+    "min-w-0",
+    "truncate",
+    "overflow-hidden",
+    "overflow-y-auto",
+    "shrink-0",
+    "grow",
+    "relative",
+    "absolute",
+    "inset-0",
+    "z-10",
+    "shadow-sm",
+    "transition-colors",
+    "duration-150",
+    "cursor-pointer",
+    "select-none",
+    "opacity-50",
 };
 
 constexpr const char* kTags[] = {"div", "span", "button", "p", "ul", "li", "section", "header", "input", "label"};
@@ -156,15 +195,21 @@ void statement(Rng& rng, std::string& out) {
       for (int i = 0; i < n; ++i) {
         if (i) out += ",";
         out += camel_name(rng, 1) + ":";
-        out += rng.chance(40) ? "\"" + sentence(rng) + "\"" : rng.chance(50) ? number(rng) : "!" + std::to_string(rng.below(2));
+        out += rng.chance(40)   ? "\"" + sentence(rng) + "\""
+               : rng.chance(50) ? number(rng)
+                                : "!" + std::to_string(rng.below(2));
       }
       out += "};";
       break;
     }
     case 5:
-      out += "function " + name + "(e){const[t,n]=F.useState(null),[r,a]=F.useState(!1);return F.useEffect(()=>{if(!e)"
-             "return;let s=!0;return a(!0)," + camel_name(rng, 2) + "(e).then(o=>{s&&n(o)}).finally(()=>a(!1)),()=>{s=!1}"
-             "},[e]),{" + camel_name(rng, 1) + ":t,loading:r}}";
+      out += "function " + name +
+             "(e){const[t,n]=F.useState(null),[r,a]=F.useState(!1);return F.useEffect(()=>{if(!e)"
+             "return;let s=!0;return a(!0)," +
+             camel_name(rng, 2) +
+             "(e).then(o=>{s&&n(o)}).finally(()=>a(!1)),()=>{s=!1}"
+             "},[e]),{" +
+             camel_name(rng, 1) + ":t,loading:r}}";
       break;
     case 6:
       out += "function " + name + "(){const{" + camel_name(rng, 1) + ":e}=" + camel_name(rng, 2) + "();return ";
@@ -185,8 +230,8 @@ void ts_statement(Rng& rng, std::string& out) {
   switch (rng.below(5)) {
     case 0:
       out += "export function " + name + "(items: " + type + "[], " + camel_name(rng, 1) + ": " + pascal_name(rng, 1) +
-             "): " + type + "[] {\n  const matching = items.filter((item) => item." + camel_name(rng, 1) + " === " +
-             camel_name(rng, 1) + ");\n  return matching.length > " + number(rng) + " ? matching.slice(0, " +
+             "): " + type + "[] {\n  const matching = items.filter((item) => item." + camel_name(rng, 1) +
+             " === " + camel_name(rng, 1) + ");\n  return matching.length > " + number(rng) + " ? matching.slice(0, " +
              number(rng) + ") : matching;\n}\n\n";
       break;
     case 1:
@@ -197,9 +242,13 @@ void ts_statement(Rng& rng, std::string& out) {
       out += "}\n\n";
       break;
     case 2:
-      out += "export async function " + name + "(id: string): Promise<" + type + "> {\n  try {\n    const response = "
-             "await client.get<" + type + ">(`/api/v1/" + word(rng) + "/${id}`);\n    return response.data;\n  } catch "
-             "(error) {\n    console.error(\"" + sentence(rng) + "\", error);\n    throw error;\n  }\n}\n\n";
+      out += "export async function " + name + "(id: string): Promise<" + type +
+             "> {\n  try {\n    const response = "
+             "await client.get<" +
+             type + ">(`/api/v1/" + word(rng) +
+             "/${id}`);\n    return response.data;\n  } catch "
+             "(error) {\n    console.error(\"" +
+             sentence(rng) + "\", error);\n    throw error;\n  }\n}\n\n";
       break;
     case 3:
       out += "export const " + type + " = ({ className, ...props }: " + type + "Props) => {\n  const [" +
@@ -228,11 +277,20 @@ void json_string(std::string& out, const std::string& text) {
   out += '"';
   for (char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
     }
   }
   out += '"';
@@ -272,9 +330,11 @@ std::string icon_module(Rng& rng, const std::string& entry_file) {
     path += std::to_string(rng.between(0, 24)) + "." + std::to_string(rng.between(0, 99)) + " " +
             std::to_string(rng.between(0, 24));
   }
-  return "import{j as e}from\"./" + entry_file + "\";const t=r=>e.jsx(\"svg\",{xmlns:\"http://www.w3.org/2000/svg\","
+  return "import{j as e}from\"./" + entry_file +
+         "\";const t=r=>e.jsx(\"svg\",{xmlns:\"http://www.w3.org/2000/svg\","
          "width:24,height:24,viewBox:\"0 0 24 24\",fill:\"none\",stroke:\"currentColor\",strokeWidth:2,strokeLinecap:"
-         "\"round\",strokeLinejoin:\"round\",...r,children:e.jsx(\"path\",{d:\"" + path + "\"})});export{t as default};\n";
+         "\"round\",strokeLinejoin:\"round\",...r,children:e.jsx(\"path\",{d:\"" +
+         path + "\"})});export{t as default};\n";
 }
 
 std::string style_sheet(Rng& rng, std::size_t size) {

@@ -60,7 +60,8 @@ std::vector<std::pair<std::string_view, std::span<const std::uint8_t>>> AssetTab
 
 std::vector<casement::CspHashSource> AssetTableProvider::cspHashesFor(std::string_view page_key) const {
   std::vector<casement::CspHashSource> out(table_.scriptHashes.begin(), table_.scriptHashes.end());
-  if (const auto* page = table_.pageHashes.find(page_key)) out.insert(out.end(), page->value.begin(), page->value.end());
+  if (const auto* page = table_.pageHashes.find(page_key))
+    out.insert(out.end(), page->value.begin(), page->value.end());
   return out;
 }
 

@@ -8,8 +8,7 @@ AssetTable embedded_asset_table() {
   AssetTable table;
   table.assets = {embedded::kAssetsHashKey, embedded::kAssetsDisplacements, embedded::kAssetsEntries};
   table.scriptHashes = embedded::kScriptHashes;
-  table.pageHashes = {embedded::kPageHashesHashKey, embedded::kPageHashesDisplacements,
-                      embedded::kPageHashesEntries};
+  table.pageHashes = {embedded::kPageHashesHashKey, embedded::kPageHashesDisplacements, embedded::kPageHashesEntries};
   return table;
 }
 

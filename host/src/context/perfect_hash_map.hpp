@@ -29,8 +29,7 @@ struct KeyHashes {
 
 inline KeyHashes key_hashes(std::string_view key, std::uint64_t hash_key) {
   SipHash128 h = sip_hash_13_128(0, hash_key, key);
-  return {static_cast<std::uint32_t>(h.h1 >> 32), static_cast<std::uint32_t>(h.h1),
-          static_cast<std::uint32_t>(h.h2)};
+  return {static_cast<std::uint32_t>(h.h1 >> 32), static_cast<std::uint32_t>(h.h1), static_cast<std::uint32_t>(h.h2)};
 }
 
 inline std::size_t displacement_index(const KeyHashes& h, std::size_t pairs) { return h.g % pairs; }

@@ -119,7 +119,7 @@ TEST_F(EmbeddedAssets, PolicyHashesOfAPageEndWithItsOwnScriptTexts) {
 // short, bytes after its end, no bytes at all.
 TEST_F(EmbeddedAssets, DamagedStreamsGiveAbsent) {
   auto js = std::find_if(table.assets.entries.begin(), table.assets.entries.end(),
-                                [](const auto& e) { return ends_with(e.key, ".js"); });
+                         [](const auto& e) { return ends_with(e.key, ".js"); });
   ASSERT_NE(js, table.assets.entries.end());
   casement::Bytes good(js->value.begin(), js->value.end());
   ASSERT_TRUE(unpack_brotli(good));

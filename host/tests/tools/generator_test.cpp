@@ -104,8 +104,7 @@ TEST_F(Generator, UnchangedFilesAreNotCompressedAgain) {
   EXPECT_EQ(changed->compressed_now, 1u);
   // Entries of files that are gone, or changed, are dropped from the cache.
   std::size_t cached = 0;
-  for (const auto& e : fs::recursive_directory_iterator(dir.path() / "cache"))
-    cached += e.is_regular_file() ? 1 : 0;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path() / "cache")) cached += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(cached, changed->assets.size());
 
   // Without a cache every file is compressed.

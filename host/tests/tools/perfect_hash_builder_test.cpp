@@ -20,11 +20,13 @@ std::vector<std::string> build_shaped_keys() {
     return std::string(text);
   };
   for (std::size_t i = 0; i < 1500; ++i) {
-    std::string chunk = "/assets/" + (i < 27 ? "page" + std::to_string(i) : "Icon" + std::to_string(i)) + "-" + tag(i) + ".js";
+    std::string chunk =
+        "/assets/" + (i < 27 ? "page" + std::to_string(i) : "Icon" + std::to_string(i)) + "-" + tag(i) + ".js";
     keys.push_back(chunk);
     keys.push_back(chunk + ".map");
   }
-  for (std::size_t i = 0; i < 9; ++i) keys.push_back("/assets/style" + std::to_string(i) + "-" + tag(5000 + i) + ".css");
+  for (std::size_t i = 0; i < 9; ++i)
+    keys.push_back("/assets/style" + std::to_string(i) + "-" + tag(5000 + i) + ".css");
   for (const char* image : {"banner-a.webp", "banner-b.webp", "touch-icon.png", "favicon.ico", "map.svg"})
     keys.push_back(std::string("/assets/") + image);
   return keys;

@@ -15,7 +15,8 @@ TEST(ScriptHashes, HashSourceTexts) {
 }
 
 TEST(ScriptHashes, ScriptAndPageKeys) {
-  for (const char* key : {"/assets/a.js", "/assets/pdf.worker.min-qwK7q_zL.mjs"}) EXPECT_TRUE(is_script_key(key)) << key;
+  for (const char* key : {"/assets/a.js", "/assets/pdf.worker.min-qwK7q_zL.mjs"})
+    EXPECT_TRUE(is_script_key(key)) << key;
   for (const char* key : {"/assets/a.js.map", "/assets/a.css", "/index.html", "/a.jsx", "/js"})
     EXPECT_FALSE(is_script_key(key)) << key;
   EXPECT_TRUE(is_page_key("/index.html"));

@@ -44,7 +44,8 @@ std::string hex64(std::uint64_t v) {
 
 std::string displacement_rows(const PerfectHashLayout& layout) {
   std::string out;
-  for (const auto& d : layout.displacements) out += "    {" + std::to_string(d.d1) + "u, " + std::to_string(d.d2) + "u},\n";
+  for (const auto& d : layout.displacements)
+    out += "    {" + std::to_string(d.d1) + "u, " + std::to_string(d.d2) + "u},\n";
   return out;
 }
 
@@ -73,7 +74,8 @@ std::string incbin_assembly(std::string_view symbol, const fs::path& data_file) 
   out += "#else\n  .section .rdata,\"dr\"\n#endif\n";
   out += "  .globl TESSLE_SYM\n#if defined(__ELF__)\n  .type TESSLE_SYM, @object\n#endif\n";
   out += "  .balign 16\nTESSLE_SYM:\n  .incbin " + asm_string(data_file.generic_string()) + "\n";
-  out += "#if defined(__ELF__)\n  .size TESSLE_SYM, . - TESSLE_SYM\n  .section .note.GNU-stack,\"\",@progbits\n#endif\n";
+  out +=
+      "#if defined(__ELF__)\n  .size TESSLE_SYM, . - TESSLE_SYM\n  .section .note.GNU-stack,\"\",@progbits\n#endif\n";
   return out;
 }
 
@@ -107,10 +109,12 @@ std::string table_source(const GeneratedTable& table) {
 
   // A list without entries gets no array (C++ has no empty ones) and an
   // empty span below.
-  if (!table.script_hashes.empty()) out += "constexpr CspHashSource kScriptHashList[] = {\n" + hash_rows(table.script_hashes) + "};\n\n";
+  if (!table.script_hashes.empty())
+    out += "constexpr CspHashSource kScriptHashList[] = {\n" + hash_rows(table.script_hashes) + "};\n\n";
   for (std::size_t i = 0; i < table.pages.size(); ++i)
     if (!table.pages[i].sources.empty())
-      out += "constexpr CspHashSource kPage" + std::to_string(i) + "[] = {\n" + hash_rows(table.pages[i].sources) + "};\n";
+      out +=
+          "constexpr CspHashSource kPage" + std::to_string(i) + "[] = {\n" + hash_rows(table.pages[i].sources) + "};\n";
   if (!table.pages.empty()) {
     out += "\nconstexpr Displacement kPageDisplacements[] = {\n" + displacement_rows(table.pages_layout) + "};\n\n";
     out += "constexpr PerfectHashEntry<CspHashList> kPageEntries[] = {\n";

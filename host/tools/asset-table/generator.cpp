@@ -59,7 +59,8 @@ casement::Result<std::vector<Processed>> process_all(std::vector<Job> jobs, cons
                                                      unsigned threads) {
   std::vector<std::size_t> order(jobs.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return jobs[a].size > jobs[b].size; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return jobs[a].size > jobs[b].size; });
 
   std::vector<std::optional<Processed>> results(jobs.size());
   std::atomic<std::size_t> next{0};

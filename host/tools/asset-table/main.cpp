@@ -82,10 +82,11 @@ int build(const Args& args) {
     stored += a.stored.size();
     unpacked += a.unpacked_size;
   }
-  std::printf("asset-table: %zu assets (%zu compressed now), %zu stored bytes of %zu, %zu script hashes, %zu pages, "
-              "%zu files changed, %lld ms\n",
-              table->assets.size(), table->compressed_now, stored, unpacked, table->script_hashes.size(),
-              table->pages.size(), written->changed, static_cast<long long>(ms));
+  std::printf(
+      "asset-table: %zu assets (%zu compressed now), %zu stored bytes of %zu, %zu script hashes, %zu pages, "
+      "%zu files changed, %lld ms\n",
+      table->assets.size(), table->compressed_now, stored, unpacked, table->script_hashes.size(), table->pages.size(),
+      written->changed, static_cast<long long>(ms));
   return 0;
 }
 
