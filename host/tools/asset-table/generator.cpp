@@ -103,7 +103,9 @@ casement::Result<std::vector<std::pair<std::string, fs::path>>> list_dist(const 
        it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     auto relative = it->path().lexically_relative(dist).generic_u8string();
-    files.emplace_back("/" + std::string(relative.begin(), relative.end()), it->path());
+    std::string key(1, '/');
+    key.append(relative.begin(), relative.end());
+    files.emplace_back(std::move(key), it->path());
   }
   if (ec) return casement::fail("cannot list " + dist.string() + ": " + ec.message());
   std::sort(files.begin(), files.end());
