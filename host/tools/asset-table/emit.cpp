@@ -8,9 +8,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A C++ string literal of any bytes: octal escapes cannot run into the next
-// character the way hexadecimal ones can.
-std::string cxx_literal(std::string_view text) {
+// A quoted string of any bytes that C++ and the assembler read alike: octal
+// escapes for everything but printable ASCII (they cannot run into the next
+// character the way hexadecimal ones can), so that no key or folder name
+// can end the literal or the directive.
+std::string escaped_literal(std::string_view text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     if (c == '"' || c == '\\') {
@@ -23,15 +25,6 @@ std::string cxx_literal(std::string_view text) {
       std::snprintf(buf, sizeof buf, "\\%03o", c);
       out += buf;
     }
-  }
-  return out + "\"";
-}
-
-std::string asm_string(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
   }
   return out + "\"";
 }
@@ -51,7 +44,7 @@ std::string displacement_rows(const PerfectHashLayout& layout) {
 
 std::string hash_rows(const std::vector<std::string>& sources) {
   std::string out;
-  for (const auto& h : sources) out += "    {kScript, " + cxx_literal(h) + "},\n";
+  for (const auto& h : sources) out += "    {kScript, " + escaped_literal(h) + "},\n";
   return out;
 }
 
@@ -73,7 +66,7 @@ std::string incbin_assembly(std::string_view symbol, const fs::path& data_file) 
   out += "#if defined(__ELF__)\n  .section .rodata." + s + ",\"a\",@progbits\n";
   out += "#else\n  .section .rdata,\"dr\"\n#endif\n";
   out += "  .globl TESSLE_SYM\n#if defined(__ELF__)\n  .type TESSLE_SYM, @object\n#endif\n";
-  out += "  .balign 16\nTESSLE_SYM:\n  .incbin " + asm_string(data_file.generic_string()) + "\n";
+  out += "  .balign 16\nTESSLE_SYM:\n  .incbin " + escaped_literal(data_file.generic_string()) + "\n";
   out +=
       "#if defined(__ELF__)\n  .size TESSLE_SYM, . - TESSLE_SYM\n  .section .note.GNU-stack,\"\",@progbits\n#endif\n";
   return out;
@@ -101,7 +94,7 @@ std::string table_source(const GeneratedTable& table) {
   out += "constinit const PerfectHashEntry<StoredBytes> kAssetEntries[] = {\n";
   std::size_t offset = 0;
   for (const auto& a : table.assets) {
-    out += "    {" + cxx_literal(a.key) + ", {" + kAssetBlobSymbol + " + " + std::to_string(offset) + ", " +
+    out += "    {" + escaped_literal(a.key) + ", {" + kAssetBlobSymbol + " + " + std::to_string(offset) + ", " +
            std::to_string(a.stored.size()) + "}},\n";
     offset += a.stored.size();
   }
@@ -120,7 +113,7 @@ std::string table_source(const GeneratedTable& table) {
     out += "constexpr PerfectHashEntry<CspHashList> kPageEntries[] = {\n";
     for (std::size_t i = 0; i < table.pages.size(); ++i) {
       std::string list = "kPage" + std::to_string(i);
-      out += "    {" + cxx_literal(table.pages[i].key) + ", " +
+      out += "    {" + escaped_literal(table.pages[i].key) + ", " +
              (table.pages[i].sources.empty() ? "CspHashList{}" : "CspHashList{" + list + "}") + "},\n";
     }
     out += "};\n";
