@@ -18,6 +18,11 @@ struct DecoderDeleter {
 std::optional<casement::Bytes> unpack_brotli(std::span<const std::uint8_t> stored) {
   std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!decoder) throw std::bad_alloc();
+  // One ring buffer of the stream's window, as the one-shot decoder uses.
+  // The default grows it with the output, copying it into fresh pages each
+  // time: measured, that made a 2 MB lookup up to 2.5 times slower than the
+  // one-shot decode of the same bytes.
+  BrotliDecoderSetParameter(decoder.get(), BROTLI_DECODER_PARAM_DISABLE_RING_BUFFER_REALLOCATION, 1);
 
   casement::Bytes out;
   out.resize(stored.empty() ? 1 : stored.size());
