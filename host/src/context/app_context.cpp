@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include "casement/acl/capability_authority.hpp"
 #include "context/asset_provider.hpp"
 #include "context/asset_table.hpp"
+#include "context/capability.hpp"
 #include "context/configuration.hpp"
+#include "context/manifests.hpp"
 #include "context/window_icon.hpp"
 
 namespace tessle::context {
@@ -21,6 +24,15 @@ casement::Result<casement::Context> build_context() {
   auto identity = make_package_identity();
   if (!identity) return std::unexpected(identity.error());
   context.package_info = std::move(*identity);
+
+  auto manifests = std::make_shared<const casement::acl::ManifestTable>(make_manifest_table());
+  context.manifests = manifests;
+
+  // The capability right after the manifests; both go to the permission check.
+  auto capability = make_capability(*manifests);
+  if (!capability) return std::unexpected(capability.error());
+  context.permissionAuthority =
+      std::make_shared<const casement::acl::CapabilityAuthority>(std::move(*capability), std::move(manifests));
 
   // Closing members.
   context.applicationIcon.reset();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "casement/acl/authority.hpp"
+#include "casement/acl/manifest.hpp"
 #include "casement/assets.hpp"
 #include "casement/config.hpp"
 #include "casement/error.hpp"
@@ -25,6 +26,9 @@ namespace casement {
 struct Context {
   AppConfiguration config;
   PackageIdentity package_info;
+  // The permission catalogue; shared so that the permission authority built
+  // over it keeps it alive as long as the shell runs.
+  std::shared_ptr<const acl::ManifestTable> manifests;
   std::optional<Bytes> applicationIcon;
   std::optional<RgbaImage> defaultWindowIcon;
   std::shared_ptr<const acl::PermissionAuthority> permissionAuthority;

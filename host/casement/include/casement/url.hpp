@@ -7,16 +7,21 @@
 
 namespace casement {
 
-// A parsed absolute URL. For the special schemes (http, https, ws, wss, ftp,
-// file) the authority is split out and normalised: scheme and host in lower
-// case, the default port dropped, an empty path written "/".
+// A parsed absolute URL, as a browser reads it. For the special schemes
+// (http, https, ws, wss, ftp, file) the authority is split out and
+// normalised: the host follows the last "@" of the authority, is
+// percent-decoded, put in its ASCII (IDNA) form and lower case; the default
+// port is dropped; "." and ".." segments of the path are resolved and an
+// empty path is "/". A host that is no valid domain fails the parse. Pass
+// `to_string()` on, not the text you were given, so that whatever acts on the
+// URL reads it as it was checked.
 struct Url {
   std::string scheme;    // lower case, without ':'
   std::string username;
   std::string password;
   std::string host;      // empty when the URL has no authority
   std::optional<std::uint16_t> port;
-  std::string path;      // as written (percent-encoding kept), "/" at least for special schemes
+  std::string path;      // special schemes: normalised, "/" at least; others: as written
   std::optional<std::string> query;     // without '?'
   std::optional<std::string> fragment;  // without '#'
   bool has_authority = false;

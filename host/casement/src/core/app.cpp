@@ -309,6 +309,15 @@ void AppHandle::dispatch(Invoke call) const {
         resolver.reject(Json(command_not_found_text(name)));
       return;
     }
+    if (const auto* authority = state_->context.permissionAuthority.get();
+        authority && authority->checks_app_commands()) {
+      auto scopes = authority->resolve(name, acl::CallSite{call.window, call.webview, call.origin});
+      if (!scopes) {
+        resolver.reject(Json(scopes.error().message));
+        return;
+      }
+      call.scopes = std::move(*scopes);
+    }
     if (!state_->handler || !state_->handler(*this, call)) resolver.reject(Json(command_not_found_text(name)));
   } catch (const std::exception& e) {
     resolver.reject(Json(std::string(e.what())));

@@ -54,6 +54,38 @@ Result<fs::path> local_data_dir() { return data_dir(); }
 Result<fs::path> cache_dir() { return xdg("XDG_CACHE_HOME", ".cache"); }
 Result<fs::path> download_dir() { return user_dir("XDG_DOWNLOAD_DIR", "Downloads"); }
 
+Result<fs::path> audio_dir() { return user_dir("XDG_MUSIC_DIR", "Music"); }
+Result<fs::path> desktop_dir() { return user_dir("XDG_DESKTOP_DIR", "Desktop"); }
+Result<fs::path> document_dir() { return user_dir("XDG_DOCUMENTS_DIR", "Documents"); }
+Result<fs::path> picture_dir() { return user_dir("XDG_PICTURES_DIR", "Pictures"); }
+Result<fs::path> public_dir() { return user_dir("XDG_PUBLICSHARE_DIR", "Public"); }
+Result<fs::path> template_dir() { return user_dir("XDG_TEMPLATES_DIR", "Templates"); }
+Result<fs::path> video_dir() { return user_dir("XDG_VIDEOS_DIR", "Videos"); }
+
+Result<fs::path> font_dir() {
+  auto d = data_dir();
+  if (!d) return d;
+  return *d / "fonts";
+}
+
+Result<fs::path> executable_dir() { return xdg("XDG_BIN_HOME", ".local/bin"); }
+
+Result<fs::path> temp_dir() {
+  std::error_code ec;
+  auto dir = fs::temp_directory_path(ec);
+  if (ec) return fail("the temporary folder is unknown");
+  return dir;
+}
+
+Result<fs::path> resource_dir() {
+  std::error_code ec;
+  auto exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fail("the executable's folder is unknown");
+  return exe.parent_path();
+}
+
+PathStyle native_path_style() { return PathStyle::Posix; }
+
 Result<fs::path> runtime_dir() {
   if (const char* v = std::getenv("XDG_RUNTIME_DIR"); v && *v && fs::path(v).is_absolute()) return fs::path(v);
   return fail("the user's runtime folder is unknown");

@@ -22,6 +22,9 @@ class PermissionAuthority {
   virtual ~PermissionAuthority() = default;
   // The scopes of the call, or the refusal the page receives.
   virtual Result<CommandScopes> resolve(std::string_view key, const CallSite& site) const = 0;
+  // Whether the application's own commands (names without "plugin:") are
+  // checked too; when not, they go to the command handler unasked.
+  virtual bool checks_app_commands() const { return false; }
 };
 
 // The text of a refused call.

@@ -1,0 +1,292 @@
+#include "casement/acl/path_pattern.hpp"
+
+#include <array>
+#include <deque>
+
+#include "casement/acl/glob.hpp"
+#include "core/ascii.hpp"
+
+namespace casement::acl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<std::string_view, 24> kVariables = {
+    "$APPCACHE", "$APPCONFIG", "$APPDATA", "$APPLOCALDATA", "$APPLOG",   "$AUDIO",   "$CACHE",    "$CONFIG",
+    "$DATA",     "$DESKTOP",   "$DOCUMENT", "$DOWNLOAD",    "$EXE",      "$FONT",    "$HOME",     "$LOCALDATA",
+    "$LOG",      "$PICTURE",   "$PUBLIC",  "$RESOURCE",     "$RUNTIME",  "$TEMP",    "$TEMPLATE", "$VIDEO",
+};
+
+bool is_separator(char c, PathStyle style) { return c == '/' || (style == PathStyle::Windows && c == '\\'); }
+
+std::string fold(std::string_view s, PathStyle style) {
+  std::string out(s);
+  if (style == PathStyle::Windows)
+    for (char& c : out) c = detail::ascii_lower(c);
+  return out;
+}
+
+// The raw components after the root, empty ones dropped.
+std::vector<std::string_view> split(std::string_view rest, PathStyle style) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= rest.size(); ++i) {
+    if (i == rest.size() || is_separator(rest[i], style)) {
+      if (i > start) parts.push_back(rest.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+// The root of an absolute path and the text after it; nothing when relative.
+std::optional<std::pair<std::string, std::string_view>> split_root(std::string_view text, PathStyle style) {
+  if (style == PathStyle::Posix) {
+    if (!text.starts_with('/')) return std::nullopt;
+    return std::pair{std::string("/"), text.substr(1)};
+  }
+  if (text.size() >= 2 && is_separator(text[0], style) && is_separator(text[1], style)) {
+    auto parts = split(text.substr(2), style);
+    if (parts.size() < 2) return std::nullopt;
+    std::string root = "//" + fold(parts[0], style) + "/" + fold(parts[1], style);
+    auto after = text.substr(static_cast<std::size_t>(parts[1].data() + parts[1].size() - text.data()));
+    return std::pair{root, after};
+  }
+  if (text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' &&
+      (text.size() == 2 || is_separator(text[2], style)))
+    return std::pair{fold(text.substr(0, 2), style), text.substr(2)};
+  return std::nullopt;
+}
+
+void append_component(std::vector<std::string>& out, std::string_view part, PathStyle style) {
+  if (part == ".") return;
+  if (part == "..") {
+    if (out.size() > 1) out.pop_back();  // never above the root
+    return;
+  }
+  out.push_back(fold(part, style));
+}
+
+std::string path_text(const fs::path& p) {
+  auto u8 = p.generic_u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+}  // namespace
+
+std::span<const std::string_view> base_directory_variables() { return kVariables; }
+
+PathVariables PathVariables::for_app(std::string_view id) {
+  using Folder = Result<fs::path> (*)(std::string_view);
+  struct Entry {
+    std::string_view variable;
+    Folder folder;
+  };
+  // "$LOG" has no folder of its own on the desktop platforms: it is the
+  // application's log folder, as "$APPLOG".
+  static const Entry kFolders[] = {
+      {"$APPCACHE", [](std::string_view i) { return paths::app_cache_dir(i); }},
+      {"$APPCONFIG", [](std::string_view i) { return paths::app_config_dir(i); }},
+      {"$APPDATA", [](std::string_view i) { return paths::app_data_dir(i); }},
+      {"$APPLOCALDATA", [](std::string_view i) { return paths::app_local_data_dir(i); }},
+      {"$APPLOG", [](std::string_view i) { return paths::app_log_dir(i); }},
+      {"$AUDIO", [](std::string_view) { return paths::audio_dir(); }},
+      {"$CACHE", [](std::string_view) { return paths::cache_dir(); }},
+      {"$CONFIG", [](std::string_view) { return paths::config_dir(); }},
+      {"$DATA", [](std::string_view) { return paths::data_dir(); }},
+      {"$DESKTOP", [](std::string_view) { return paths::desktop_dir(); }},
+      {"$DOCUMENT", [](std::string_view) { return paths::document_dir(); }},
+      {"$DOWNLOAD", [](std::string_view) { return paths::download_dir(); }},
+      {"$EXE", [](std::string_view) { return paths::executable_dir(); }},
+      {"$FONT", [](std::string_view) { return paths::font_dir(); }},
+      {"$HOME", [](std::string_view) { return paths::home_dir(); }},
+      {"$LOCALDATA", [](std::string_view) { return paths::local_data_dir(); }},
+      {"$LOG", [](std::string_view i) { return paths::app_log_dir(i); }},
+      {"$PICTURE", [](std::string_view) { return paths::picture_dir(); }},
+      {"$PUBLIC", [](std::string_view) { return paths::public_dir(); }},
+      {"$RESOURCE", [](std::string_view) { return paths::resource_dir(); }},
+      {"$RUNTIME", [](std::string_view) { return paths::runtime_dir(); }},
+      {"$TEMP", [](std::string_view) { return paths::temp_dir(); }},
+      {"$TEMPLATE", [](std::string_view) { return paths::template_dir(); }},
+      {"$VIDEO", [](std::string_view) { return paths::video_dir(); }},
+  };
+  PathVariables vars;
+  for (const auto& [variable, folder] : kFolders) {
+    auto dir = folder(id);
+    if (!dir) continue;  // a variable without a folder matches nothing
+    auto resolved = resolve_path(*dir);
+    if (resolved) vars.set(variable, *resolved);
+  }
+  return vars;
+}
+
+void PathVariables::set(std::string_view variable, const fs::path& dir) { set(variable, path_text(dir)); }
+
+void PathVariables::set(std::string_view variable, std::string dir_text) {
+  auto normal = normal_path(dir_text, style_);
+  Folder folder{std::move(dir_text), normal ? std::move(normal->components) : std::vector<std::string>{}};
+  values_.insert_or_assign(std::string(variable), std::move(folder));
+}
+
+const std::string* PathVariables::find(std::string_view variable) const {
+  auto it = values_.find(variable);
+  return it == values_.end() ? nullptr : &it->second.text;
+}
+
+const std::vector<std::string>* PathVariables::components(std::string_view variable) const {
+  auto it = values_.find(variable);
+  return it == values_.end() || it->second.components.empty() ? nullptr : &it->second.components;
+}
+
+std::optional<NormalPath> normal_path(std::string_view text, PathStyle style) {
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  auto root = split_root(text, style);
+  if (!root) return std::nullopt;
+  NormalPath out;
+  out.components.push_back(std::move(root->first));
+  for (auto part : split(root->second, style)) append_component(out.components, part, style);
+  return out;
+}
+
+namespace {
+
+// One component of a pattern, a view into the pattern or into a variable's
+// folder.
+struct PatternPart {
+  enum class Kind : std::uint8_t { Literal, Any, AnyDepth, Glob } kind;
+  std::string_view text;
+  std::size_t glob = 0;  // Glob: index into the pattern's compiled globs
+};
+
+bool equal_folded(std::string_view a, std::string_view b, bool fold) {
+  if (!fold) return a == b;
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (detail::ascii_lower(a[i]) != detail::ascii_lower(b[i])) return false;
+  return true;
+}
+
+bool match_parts(const std::vector<PatternPart>& parts, const std::vector<GlobPattern>& globs, std::size_t p,
+                 const std::vector<std::string>& path, std::size_t c, bool fold) {
+  for (; p < parts.size(); ++p, ++c) {
+    const PatternPart& part = parts[p];
+    if (part.kind == PatternPart::Kind::AnyDepth) {
+      // At the end: everything below, at least one component. Inside: any
+      // number of components, none included.
+      if (p + 1 == parts.size()) return path.size() > c;
+      for (std::size_t k = c; k <= path.size(); ++k)
+        if (match_parts(parts, globs, p + 1, path, k, fold)) return true;
+      return false;
+    }
+    if (c >= path.size()) return false;
+    switch (part.kind) {
+      case PatternPart::Kind::Literal:
+        if (!equal_folded(part.text, path[c], fold)) return false;
+        break;
+      case PatternPart::Kind::Any:
+        break;
+      case PatternPart::Kind::Glob:
+        if (!globs[part.glob].matches(path[c], fold)) return false;
+        break;
+      case PatternPart::Kind::AnyDepth:
+        break;
+    }
+  }
+  return c == path.size();
+}
+
+}  // namespace
+
+Result<bool> match_path_pattern(std::string_view text, const PathVariables& vars, const NormalPath& path) {
+  const PathStyle style = vars.style();
+  std::string anchored;
+  std::string_view rest = text;
+  if (!text.starts_with('$') && !split_root(text, style)) {
+    anchored = std::string(kRelativePatternBase) + "/" + std::string(text);
+    rest = anchored;
+  }
+
+  std::vector<PatternPart> parts;
+  parts.reserve(24);
+  std::string root;
+  if (rest.starts_with('$')) {
+    std::size_t end = 1;
+    while (end < rest.size() && !is_separator(rest[end], style)) ++end;
+    auto variable = rest.substr(0, end);
+    const std::vector<std::string>* dir = vars.components(variable);
+    if (!dir)
+      return fail("the path pattern \"" + std::string(text) + "\" names " + std::string(variable) +
+                  ", which has no absolute folder here");
+    for (const std::string& c : *dir) parts.push_back({PatternPart::Kind::Literal, c});
+    rest = rest.substr(end);
+  } else {
+    auto split = split_root(rest, style);
+    root = std::move(split->first);
+    parts.push_back({PatternPart::Kind::Literal, root});
+    rest = split->second;
+  }
+
+  // Globs other than a bare "*" are rare: only they are compiled.
+  std::vector<GlobPattern> globs;
+  for (auto part : split(rest, style)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (parts.size() > 1) parts.pop_back();
+    } else if (part == "**") {
+      parts.push_back({PatternPart::Kind::AnyDepth, part});
+    } else if (part == "*") {
+      parts.push_back({PatternPart::Kind::Any, part});
+    } else if (part.find_first_of("*?[") == std::string_view::npos) {
+      parts.push_back({PatternPart::Kind::Literal, part});
+    } else {
+      auto glob = GlobPattern::compile(part);
+      if (!glob) return std::unexpected(glob.error());
+      parts.push_back({PatternPart::Kind::Glob, part, globs.size()});
+      globs.push_back(std::move(*glob));
+    }
+  }
+  return match_parts(parts, globs, 0, path.components, 0, style == PathStyle::Windows);
+}
+
+Result<fs::path> resolve_path(const fs::path& candidate) {
+  if (candidate.native().find(fs::path::value_type(0)) != fs::path::string_type::npos)
+    return fail("the path holds a NUL byte");
+  std::error_code ec;
+  fs::path absolute = candidate.is_absolute() ? candidate : fs::absolute(candidate, ec);
+  if (ec) return fail("the path cannot be made absolute: " + ec.message());
+
+  std::deque<fs::path> pending;
+  for (const auto& part : absolute.relative_path()) pending.push_back(part);
+  fs::path out = absolute.root_path();
+  int links = 0;
+  while (!pending.empty()) {
+    fs::path part = std::move(pending.front());
+    pending.pop_front();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      // `out` has its links resolved, so its parent is the one the system
+      // goes to.
+      out = out.parent_path();
+      continue;
+    }
+    fs::path next = out / part;
+    auto status = fs::symlink_status(next, ec);
+    if (!ec && fs::is_symlink(status)) {
+      if (++links > 40) return fail("the path has a loop of symbolic links");
+      fs::path target = fs::read_symlink(next, ec);
+      if (ec) return fail("a symbolic link of the path cannot be read: " + ec.message());
+      if (target.is_absolute()) out = target.root_path();
+      std::vector<fs::path> parts;
+      for (const auto& t : target.is_absolute() ? target.relative_path() : target) parts.push_back(t);
+      pending.insert(pending.begin(), parts.begin(), parts.end());
+      continue;
+    }
+    // Missing components are taken as they stand; a later ".." may lead back
+    // into what exists, which is checked again from there.
+    out = std::move(next);
+  }
+  return out;
+}
+
+}  // namespace casement::acl

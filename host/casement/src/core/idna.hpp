@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace casement::detail {
+
+// The ASCII form of an internationalised domain name (UTF-8 in), by the
+// platform's IDNA (UTS #46, nontransitional). Nothing when the name is not a
+// valid domain or the platform has no IDNA: such a host then does not parse.
+std::optional<std::string> domain_to_ascii(std::string_view utf8);
+
+}  // namespace casement::detail

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "casement/acl/path_pattern.hpp"
+#include "casement/acl/scope.hpp"
+#include "test_support/temp_dir.hpp"
+
+namespace fs = std::filesystem;
+using casement::Json;
+using casement::acl::normal_path;
+using casement::acl::match_path_pattern;
+using casement::acl::PathStyle;
+using casement::acl::PathVariables;
+
+namespace {
+
+struct LexicalCase {
+  const char* pattern;
+  const char* path;
+  bool matches;
+};
+
+void expect_lexical(const PathVariables& vars, std::initializer_list<LexicalCase> cases) {
+  for (const auto& c : cases) {
+    auto path = normal_path(c.path, vars.style());
+    ASSERT_TRUE(path) << c.path;
+    auto matches = match_path_pattern(c.pattern, vars, *path);
+    ASSERT_TRUE(matches) << c.pattern << ": " << matches.error().message;
+    EXPECT_EQ(*matches, c.matches) << c.pattern << " ~ " << c.path;
+  }
+}
+
+}  // namespace
+
+TEST(PathPattern, StarStaysInOneComponentAndDoubleStarGoesAnyDepth) {
+  PathVariables vars(PathStyle::Posix);
+  vars.set("$HOME", std::string("/home/ann"));
+  vars.set("$APPCACHE", std::string("/home/ann/.cache/com.example.app"));
+  vars.set("$ODD", std::string("/home/a[1]"));
+  expect_lexical(vars, {
+                           {"$HOME/*", "/home/ann/notes.txt", true},
+                           {"$HOME/*", "/home/ann/.bashrc", true},
+                           {"$HOME/*", "/home/ann", false},
+                           {"$HOME/*", "/home/ann/", false},
+                           {"$HOME/*", "/home/ann/Documents/a.txt", false},
+                           {"$HOME/*", "/home/Ann/notes.txt", false},
+                           {"$HOME/*", "/home/ann/x/../y", true},
+                           {"$HOME/*", "/home/ann//y", true},
+                           {"$HOME/*.txt", "/home/ann/a.txt", true},
+                           {"$HOME/*.txt", "/home/ann/a.png", false},
+                           {"$HOME", "/home/ann", true},
+                           {"$HOME", "/home/ann/x", false},
+                           {"$APPCACHE/**", "/home/ann/.cache/com.example.app", false},
+                           {"$APPCACHE/**", "/home/ann/.cache/com.example.app/a/b/.c", true},
+                           {"$APPCACHE/ChatMedia/**/*", "/home/ann/.cache/com.example.app/ChatMedia/x", true},
+                           {"$APPCACHE/ChatMedia/**/*", "/home/ann/.cache/com.example.app/ChatMedia/a/b/x", true},
+                           {"$APPCACHE/ChatMedia/**/*", "/home/ann/.cache/com.example.app/ChatMedia", false},
+                           {"$APPCACHE/ChatMedia/**/*", "/home/ann/.cache/com.example.app/ChatMediaX/a", false},
+                           // Relative patterns are anchored at the application cache only.
+                           {"ChatMedia", "/home/ann/.cache/com.example.app/ChatMedia", true},
+                           {"ChatMedia", "/home/ann/ChatMedia", false},
+                           {"ChatMedia/**/*", "/home/ann/.cache/com.example.app/ChatMedia/a/b", true},
+                           {"ChatMedia/**/*", "/tmp/ChatMedia/a", false},
+                           // A variable's folder is literal, glob characters and all.
+                           {"$ODD/*", "/home/a[1]/x", true},
+                           {"$ODD/*", "/home/a1/x", false},
+                           {"/etc/*", "/etc/passwd", true},
+                           {"$HOME/../*", "/home/bob", true},
+                       });
+  const auto home_file = *normal_path("/home/ann/x", PathStyle::Posix);
+  for (const char* bad : {"$UNKNOWN/x", "$HOMEX/*", "$HOME/[a"})
+    EXPECT_FALSE(match_path_pattern(bad, vars, home_file)) << bad;
+  EXPECT_FALSE(normal_path("relative/x", PathStyle::Posix));
+  EXPECT_FALSE(normal_path(std::string_view("/home/ann/a\0b", 13), PathStyle::Posix));
+}
+
+TEST(PathPattern, WindowsPathsCompareWithoutCaseAndWithEitherSeparator) {
+  PathVariables vars(PathStyle::Windows);
+  vars.set("$APPCACHE", std::string("C:\\Users\\Ann\\AppData\\Local\\com.example.app"));
+  vars.set("$HOME", std::string("C:/Users/Ann"));
+  expect_lexical(vars, {
+                           {"$APPCACHE/ChatMedia/**", "c:/users/ann/appdata/local/COM.EXAMPLE.APP/chatmedia/a/b.png", true},
+                           {"$APPCACHE/ChatMedia/**", "C:\\Users\\Ann\\AppData\\Local\\com.example.app\\ChatMedia\\a", true},
+                           {"$APPCACHE/ChatMedia/**", "C:\\Users\\Ann\\AppData\\Local\\com.example.app\\ChatMedia", false},
+                           {"$APPCACHE/ChatMedia/**", "D:\\Users\\Ann\\AppData\\Local\\com.example.app\\ChatMedia\\a", false},
+                           {"$HOME/*", "c:\\users\\ann\\NTUSER.DAT", true},
+                           {"$HOME/*", "C:\\Users\\Ann\\Documents\\x", false},
+                           {"$HOME/*.TXT", "C:\\Users\\Ann\\a.txt", true},
+                           {"$HOME/*", "C:\\Users\\Ann\\x\\..\\..\\Bob", false},
+                       });
+  auto unc = normal_path("\\\\Server\\Share\\x", PathStyle::Windows);
+  ASSERT_TRUE(unc);
+  EXPECT_EQ(unc->components, (std::vector<std::string>{"//server/share", "x"}));
+}
+
+class PathScopeOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::canonical(tmp.path());
+    home = root / "home";
+    cache = home / ".cache" / "com.example.app";
+    outside = root / "outside";
+    for (const auto& d : {cache / "ChatMedia" / "a", home / "Documents", outside}) fs::create_directories(d);
+    std::ofstream(outside / "secret") << "x";
+    vars.set("$HOME", home);
+    vars.set("$APPCACHE", cache);
+  }
+  bool allowed(const fs::path& p) const { return casement::acl::scope_allows_path(scopes, p, vars); }
+
+  test_support::TempDir tmp;
+  fs::path root, home, cache, outside;
+  PathVariables vars{PathStyle::Posix};
+  Json home_files = {{"path", "$HOME/*"}};
+  Json media = {{"path", "$APPCACHE/ChatMedia/**"}};
+  Json denied_secret = {{"path", "$HOME/secret.txt"}};
+  casement::CommandScopes scopes{{&home_files, &media}, {&denied_secret}};
+};
+
+TEST_F(PathScopeOnDisk, ResolvesTheCandidateBeforeMatching) {
+  fs::create_symlink(outside / "secret", cache / "ChatMedia" / "escape");
+  fs::create_symlink(outside / "not-yet", cache / "ChatMedia" / "dangling");
+  fs::create_symlink(cache / "ChatMedia" / "a", home / "media-link");
+  fs::create_symlink("../..", cache / "ChatMedia" / "up");
+  fs::create_symlink("loop", cache / "ChatMedia" / "loop");
+
+  struct Case {
+    fs::path path;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {home / "notes.txt", true},
+      {home / "Documents" / "a.txt", false},
+      {home / "secret.txt", false},  // denied wins over "$HOME/*"
+      {cache / "ChatMedia" / "a" / "b" / "c.png", true},
+      {cache / "ChatMedia" / "a" / "new" / ".." / "c.png", true},
+      {cache / ".." / ".." / ".." / "outside" / "secret", false},
+      {cache / "ChatMedia" / "a" / ".." / ".." / ".." / "x", false},
+      {cache / "ChatMedia" / "escape", false},
+      {cache / "ChatMedia" / "dangling", false},
+      {cache / "ChatMedia" / "up" / "x", false},
+      {cache / "ChatMedia" / "loop", false},
+      {home / "media-link" / "x.png", true},  // the link leads into the cache
+      {fs::path(std::string((cache / "ChatMedia" / "a").string() + std::string(1, '\0') + "x")), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(allowed(c.path), c.allowed) << c.path;
+
+  auto resolved = casement::acl::scoped_path(scopes, home / "media-link" / "x.png", vars);
+  ASSERT_TRUE(resolved);
+  EXPECT_EQ(*resolved, cache / "ChatMedia" / "a" / "x.png");
+}
+
+TEST_F(PathScopeOnDisk, VariablesComeFromThePlatformFoldersWithTheirLinksResolved) {
+  fs::create_symlink(home, root / "home-link");
+  test_support::ScopedEnv env_home("HOME", (root / "home-link").string());
+  test_support::ScopedEnv env_cache("XDG_CACHE_HOME", (root / "home-link" / ".cache").string());
+  auto platform = PathVariables::for_app("com.example.app");
+  ASSERT_NE(platform.find("$HOME"), nullptr);
+  EXPECT_EQ(*platform.find("$HOME"), home.string());
+  EXPECT_EQ(*platform.find("$APPCACHE"), cache.string());
+  EXPECT_TRUE(casement::acl::scope_allows_path(scopes, root / "home-link" / "notes.txt", platform));
+  EXPECT_TRUE(casement::acl::scope_allows_path(scopes, cache / "ChatMedia" / "x", platform));
+  // Every variable has a folder here but the runtime folder, which a session
+  // may lack.
+  for (auto variable : casement::acl::base_directory_variables()) {
+    if (variable == "$RUNTIME") continue;
+    EXPECT_NE(platform.find(variable), nullptr) << variable;
+  }
+}

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "casement/log.hpp"
+#include "casement/runtime/mock.hpp"
+#include "context/app_context.hpp"
+#include "main/startup.hpp"
+#include "test_support/mock_app.hpp"
+#include "test_support/temp_dir.hpp"
+
+using casement::Json;
+
+TEST(PermissionCheck, TheHostRefusesUngrantedCommandsOfRegisteredPlugins) {
+  test_support::TempDir tmp;
+  test_support::ScopedEnv data("XDG_DATA_HOME", tmp.path().string());
+  test_support::ScopedEnv runtime("XDG_RUNTIME_DIR", tmp.path().string());
+  auto system = casement::runtime::mock::System::create();
+  test_support::RunningApp app(tessle::host::start({.runtime = system->factory(), .make_context = {}}), system);
+  ASSERT_NE(app.handle().plugin("log"), nullptr);
+
+  const std::pair<const char*, Json> calls[] = {
+      {"plugin:log|log", Json{{"level", 3}, {"message", "hi"}}},
+      {"plugin:window|minimize", Json{{"label", "main"}}},
+      {"plugin:core:window|show", Json{{"label", "main"}}},
+  };
+  for (const auto& [command, args] : calls) {
+    auto answer = system->invoke_wait("main", command, args);
+    EXPECT_FALSE(answer.ok) << command;
+    EXPECT_EQ(std::get<Json>(answer.value), Json(std::string("Command ") + command + " not allowed by ACL"));
+  }
+  // A remote page in `main` is refused what local content is granted.
+  auto remote = system->invoke_wait("main", "plugin:window|show", Json::object(),
+                                    casement::Origin::remote("https://any.example/"));
+  EXPECT_EQ(std::get<Json>(remote.value), Json("Command plugin:window|show not allowed by ACL"));
+  app.stop(0);
+  casement::log::set_sink(nullptr);
+}
+
+TEST(PermissionCheck, TheHostsOwnCommandsGoStraightToItsHandler) {
+  auto context = tessle::context::build_context();
+  ASSERT_TRUE(context) << context.error().message;
+  std::mutex mutex;
+  std::vector<std::string> handled;
+  auto system = casement::runtime::mock::System::create();
+  casement::Builder builder;
+  builder.runtime(system->factory()).invoke_handler([&](const casement::AppHandle&, casement::Invoke& call) {
+    std::lock_guard lock(mutex);
+    handled.push_back(call.command);
+    call.resolver.resolve(nullptr);
+    return true;
+  });
+  auto app = builder.build(std::move(*context));
+  ASSERT_TRUE(app) << app.error().message;
+  test_support::RunningApp running(std::move(*app), system);
+  for (const char* command : {"set_taskbar_badge", "send_native_notification"}) {
+    auto answer = system->invoke_wait("main", command, Json{{"count", 3}});
+    EXPECT_TRUE(answer.ok) << command;
+  }
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(handled, (std::vector<std::string>{"set_taskbar_badge", "send_native_notification"}));
+}
