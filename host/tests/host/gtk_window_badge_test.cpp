@@ -71,7 +71,7 @@ TEST_F(GtkWindowBadge, OverlayOnTheWindowIconAndBack) {
 }
 
 TEST_F(GtkWindowBadge, WithoutADefaultIconRemovalLeavesNone) {
-  test_support::HostApp app({nullptr, nullptr});
+  test_support::HostApp app({nullptr, nullptr}, [](casement::Context& c) { c.defaultWindowIcon.reset(); });
   auto icon = badge.draw_badge_icon(12);
   ASSERT_TRUE(icon);
   ASSERT_TRUE(badge.set_overlay_icon(app.handle(), window, icon->get()));
