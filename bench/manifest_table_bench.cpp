@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "context/manifests.hpp"
 
@@ -56,6 +57,21 @@ void BM_BuildAndFreeManifestTable(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildAndFreeManifestTable)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// At start-up nothing has been freed before the table is built: every block
+// comes fresh from the heap. Keeping each table to the end of the run gives
+// that state (with glibc, blocks freed in between are merged again when the
+// next large block is asked for, which the steady-state runs above pay).
+void BM_BuildManifestTableOnFreshHeap(benchmark::State& state) {
+  std::vector<casement::acl::ManifestTable> kept;
+  kept.reserve(static_cast<std::size_t>(state.max_iterations));
+  for (auto _ : state) kept.push_back(tessle::context::make_manifest_table());
+}
+BENCHMARK(BM_BuildManifestTableOnFreshHeap)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

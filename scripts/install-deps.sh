@@ -7,9 +7,10 @@ packages=(
   build-essential cmake ninja-build pkg-config git python3
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  libbrotli-dev libssl-dev libcurl4-openssl-dev libsodium-dev libidn2-dev
+  libbrotli-dev libssl-dev libpng-dev libcurl4-openssl-dev libsodium-dev libidn2-dev
   xvfb xauth dbus dbus-x11 at-spi2-core
-  openbox libx11-dev libpng-dev
+  fonts-dejavu-core
+  openbox libx11-dev
 )
 
 missing=()

@@ -1,10 +1,14 @@
 #include "context/app_context.hpp"
 
+#include <memory>
+
 #include "casement/acl/capability_authority.hpp"
+#include "context/asset_provider.hpp"
+#include "context/asset_table.hpp"
 #include "context/capability.hpp"
 #include "context/configuration.hpp"
 #include "context/manifests.hpp"
-#include "context/memory_assets.hpp"
+#include "context/window_icon.hpp"
 
 namespace tessle::context {
 
@@ -13,6 +17,9 @@ casement::Result<casement::Context> build_context() {
   auto config = make_configuration();
   if (!config) return std::unexpected(config.error());
   context.config = std::move(*config);
+
+  // The asset table: references to the embedded data and the two hash keys.
+  AssetTable assets = embedded_asset_table();
 
   auto identity = make_package_identity();
   if (!identity) return std::unexpected(identity.error());
@@ -29,8 +36,8 @@ casement::Result<casement::Context> build_context() {
 
   // Closing members.
   context.applicationIcon.reset();
-  // Until the generated asset table is built in, a page of its own says so.
-  context.assetProvider = stand_in_assets();
+  context.defaultWindowIcon = default_window_icon();
+  context.assetProvider = std::make_shared<AssetTableProvider>(assets);
   context.pluginScripts.reset();
   return context;
 }

@@ -38,7 +38,7 @@ casement::App start(StartOptions options) {
   casement::Builder builder;
   builder.runtime(options.runtime);
   builder.plugin(casement::plugins::os::make());
-  builder.invoke_handler(handle_command);
+  builder.invoke_handler(make_command_handler(system_platform()));
   builder.plugin(casement::plugins::dialog::make());
   builder.plugin(casement::plugins::single_instance::make(on_second_launch, {.command_line = options.command_line}));
   builder.plugin(casement::plugins::deep_link::make({.command_line = options.command_line}));

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -82,6 +83,18 @@ class ChildProcess {
   }
 
   bool started() const { return pid_ > 0; }
+
+  // Writes all of `text` to the child's standard input.
+  bool write(const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+      ssize_t n = ::write(stdin_, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
 
   void close_stdin() {
     if (stdin_ >= 0) close(stdin_);

@@ -13,16 +13,21 @@
 #include <thread>
 
 #include "casement/runtime/mock.hpp"
+#include "context/app_context.hpp"
 #include "main/lifecycle.hpp"
 #include "main/startup.hpp"
 
 namespace {
 
-constexpr const char* kHelp = R"(usage: headless [--help] [-- ARG...]
+constexpr const char* kHelp = R"(usage: headless [--second-window LABEL] [--help] [-- ARG...]
 
 Starts the host on a runtime without a display and drives its pages.
 The ARGs after "--" are the arguments the host's plugins see on its command
 line, after the program path (a link to open, a second launch's arguments).
+
+  --second-window LABEL   also opens a hidden window LABEL with its own page,
+                          so that `main` can be closed while the application
+                          keeps running (it ends with its last window)
 
 Input, one JSON object per line on standard input:
   {"id":1,"window":"main","origin":"local","cmd":"set_taskbar_badge","args":{"count":3}}
@@ -144,8 +149,25 @@ void handle_line(const std::string& text, casement::runtime::mock::System& sys, 
 
 }  // namespace
 
+// The built-in context, with a hidden second window when asked for.
+tessle::host::ContextFactory context_with(std::string second_window) {
+  if (second_window.empty()) return {};
+  return [second_window]() -> casement::Result<casement::Context> {
+    auto context = tessle::context::build_context();
+    if (!context) return context;
+    casement::WindowSettings window;
+    window.label = second_window;
+    window.url = {casement::WindowUrl::Kind::App, "index.html"};
+    window.visible = false;
+    window.focus = false;
+    context->config.windows.push_back(window);
+    return context;
+  };
+}
+
 int main(int argc, char** argv) {
   casement::CommandLine command_line{argv[0]};
+  std::string second_window;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--") == 0) {
       command_line.insert(command_line.end(), argv + i + 1, argv + argc);
@@ -154,6 +176,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kHelp, stdout);
       return 0;
+    }
+    if (std::strcmp(argv[i], "--second-window") == 0 && i + 1 < argc && argv[i + 1][0] != '\0' &&
+        std::strcmp(argv[i + 1], "main") != 0) {
+      second_window = argv[++i];
+      continue;
     }
     std::fprintf(stderr, "headless: unknown option %s (see --help)\n", argv[i]);
     return 2;
@@ -167,7 +194,7 @@ int main(int argc, char** argv) {
 
   auto sys = casement::runtime::mock::System::create();
   auto app = tessle::host::start(
-      {.runtime = sys->factory(), .make_context = {}, .extend = {}, .command_line = command_line});
+      {.runtime = sys->factory(), .make_context = context_with(second_window), .extend = {}, .command_line = command_line});
   app.handle().listen_any([](const std::string& event, const casement::Json& payload) {
     write_line({{"event", event}, {"payload", payload}});
   });

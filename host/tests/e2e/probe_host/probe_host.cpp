@@ -10,9 +10,9 @@
 
 #include "casement/acl/authority.hpp"
 #include "context/app_context.hpp"
-#include "context/memory_assets.hpp"
 #include "main/platform_runtime.hpp"
 #include "main/startup.hpp"
+#include "memory_assets.hpp"
 #include "probe_plugin.hpp"
 
 namespace probe {
@@ -27,7 +27,7 @@ std::string_view ui_roundtrip_js();
 
 namespace {
 
-using tessle::context::MemoryAssets;
+using probe::MemoryAssets;
 
 std::string sha256_source(std::string_view text) {
   GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);

@@ -1,7 +1,8 @@
 #pragma once
 
-// An asset provider over files held in memory, for builds that carry no
-// generated asset table (the stand-in page, test interface builds).
+// An asset provider over files held in memory: the probe host's test
+// interface, whose pages the host makes at start (with the hashes of their
+// inline scripts).
 
 #include <map>
 #include <memory>
@@ -10,7 +11,7 @@
 
 #include "casement/assets.hpp"
 
-namespace tessle::context {
+namespace probe {
 
 class MemoryAssets final : public casement::AssetProvider {
  public:
@@ -34,7 +35,4 @@ class MemoryAssets final : public casement::AssetProvider {
   std::map<std::string, std::vector<std::string>, std::less<>> page_hashes_;
 };
 
-// The page the executable serves while no interface build is embedded.
-std::shared_ptr<casement::AssetProvider> stand_in_assets();
-
-}  // namespace tessle::context
+}  // namespace probe

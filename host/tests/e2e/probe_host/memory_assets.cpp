@@ -1,6 +1,6 @@
-#include "context/memory_assets.hpp"
+#include "memory_assets.hpp"
 
-namespace tessle::context {
+namespace probe {
 
 MemoryAssets::MemoryAssets(std::vector<File> files, std::vector<std::string> script_hashes,
                            std::map<std::string, std::vector<std::string>> page_hashes)
@@ -29,14 +29,4 @@ std::vector<casement::CspHashSource> MemoryAssets::cspHashesFor(std::string_view
   return out;
 }
 
-std::shared_ptr<casement::AssetProvider> stand_in_assets() {
-  static constexpr const char* kPage =
-      "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Tessle Chat</title>\n"
-      "<style>body{font:16px system-ui,sans-serif;display:grid;place-items:center;height:100vh;margin:0;"
-      "color:#333}</style>\n</head>\n<body>\n<div id=\"root\"><p>The chat interface build is not bundled in this "
-      "executable.</p></div>\n</body>\n</html>\n";
-  return std::make_shared<MemoryAssets>(std::vector<MemoryAssets::File>{{"/index.html", kPage}},
-                                        std::vector<std::string>{}, std::map<std::string, std::vector<std::string>>{});
-}
-
-}  // namespace tessle::context
+}  // namespace probe

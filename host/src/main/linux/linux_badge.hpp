@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "main/badge.hpp"
+#include "main/badge_pixels.hpp"
+#include "main/linux/session_bus.hpp"
+
+namespace tessle::host::linux_desktop {
+
+class LinuxBadgeIcon final : public BadgeIcon {
+ public:
+  LinuxBadgeIcon(BadgePixels pixels, std::uint32_t count) : pixels(pixels), count(count) {}
+  BadgePixels pixels;
+  std::uint32_t count;
+};
+
+// The badge on a Linux desktop: the badge laid over the window's icon, the
+// count on the application's launcher (docks read it from the session bus),
+// and the window's urgency hint for the flash.
+class LinuxBadge final : public BadgePlatform {
+ public:
+  explicit LinuxBadge(std::shared_ptr<SessionBus> bus);
+
+  casement::Result<std::unique_ptr<BadgeIcon>> draw_badge_icon(std::uint32_t count) override;
+  casement::Result<void> set_overlay_icon(const casement::AppHandle& app, casement::NativeHandle window,
+                                          const BadgeIcon* icon) override;
+  void flash(casement::NativeHandle window) override;
+
+ private:
+  std::shared_ptr<SessionBus> bus_;
+};
+
+}  // namespace tessle::host::linux_desktop

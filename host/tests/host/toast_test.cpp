@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "main/toast.hpp"
+#include "test_support/fake_platform.hpp"
+#include "test_support/host_app.hpp"
+
+namespace {
+
+using casement::Json;
+using tessle::host::ToastLines;
+using tessle::host::TessleNotificationPayload;
+
+TEST(ToastLines, ByTheTable) {
+  struct Case {
+    std::optional<std::string> subtitle;
+    std::string body;
+    ToastLines lines;
+  };
+  const Case cases[] = {
+      {"S", "B", {"S", "T: B"}},
+      {"S", "", {"S", "T"}},
+      {std::nullopt, "B", {"T", "B"}},
+      {std::nullopt, "", {"T", ""}},
+      {"", "B", {"", "T: B"}},
+      {"", "", {"", "T"}},
+  };
+  for (const auto& c : cases) {
+    TessleNotificationPayload p{.title = "T", .body = c.body, .subtitle = c.subtitle};
+    EXPECT_EQ(tessle::host::toast_lines(p), c.lines) << c.subtitle.value_or("<none>") << "|" << c.body;
+  }
+}
+
+TEST(ToastDocument, EscapesBothTexts) {
+  EXPECT_EQ(tessle::host::toast_document({"A <b> & \"c\"", "it's 1 < 2"}),
+            "<toast><visual><binding template=\"ToastGeneric\">"
+            "<text id=\"1\">A &lt;b&gt; &amp; &quot;c&quot;</text><text id=\"2\">it&apos;s 1 &lt; 2</text>"
+            "</binding></visual><audio src=\"ms-winsoundevent:Notification.IM\"/></toast>");
+}
+
+TEST(NotificationEventPayload, BothMembersInOrder) {
+  TessleNotificationPayload none{.title = "T", .body = "B"};
+  EXPECT_EQ(tessle::host::notification_event_payload(none).dump(), R"({"conversationId":null,"messageId":null})");
+  TessleNotificationPayload both{.title = "T", .body = "B", .conversationId = "c", .messageId = "m"};
+  EXPECT_EQ(tessle::host::notification_event_payload(both).dump(), R"({"conversationId":"c","messageId":"m"})");
+  TessleNotificationPayload one{.title = "T", .body = "B", .messageId = ""};
+  EXPECT_EQ(tessle::host::notification_event_payload(one).dump(), R"({"conversationId":null,"messageId":""})");
+}
+
+class Toast : public ::testing::Test {
+ protected:
+  std::shared_ptr<test_support::FakeToasts> toasts = std::make_shared<test_support::FakeToasts>();
+  test_support::HostApp app{{nullptr, toasts}, [](casement::Context& c) {
+                              casement::WindowSettings probe;
+                              probe.label = "probe";
+                              probe.visible = false;
+                              probe.focus = false;
+                              c.config.windows.push_back(probe);
+                            }};
+
+  void TearDown() override {
+    toasts->forget();
+    app.stop();
+  }
+
+  test_support::FakeToasts::Shown send(const char* payload) {
+    auto r = app.call("send_native_notification", Json{{"payload", Json::parse(payload)}});
+    EXPECT_TRUE(r.ok) << test_support::text_of(r);
+    auto shown = toasts->wait_shown(++sent_);
+    return shown.back();
+  }
+
+  std::vector<std::string> window_steps() {
+    std::vector<std::string> steps;
+    for (auto& j : app.system().journal())
+      if (j.rfind("main:", 0) == 0) steps.push_back(j);
+    return steps;
+  }
+
+  std::size_t sent_ = 0;
+};
+
+TEST_F(Toast, ClickTellsThePageThenBringsMainForward) {
+  auto shown = send(R"({"title":"T","body":"B","conversationId":"c1","messageId":"m1"})");
+  (void)app.system().window("main");
+  app.system().user_minimize("main");
+  app.settle();
+  app.system().clear_journal();
+  // What the window had been through when the page heard of the click.
+  std::vector<std::string> steps_at_event;
+  app.on_event([&](const casement::runtime::mock::ReceivedEvent& e) {
+    if (e.window == "main" && e.name == "tessle:notification-clicked") steps_at_event = window_steps();
+  });
+  (*shown.activated)();
+  auto events = app.events(1);
+  app.settle();
+  app.on_event(nullptr);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].name, "tessle:notification-clicked");
+  EXPECT_EQ(events[0].payload.dump(), R"({"conversationId":"c1","messageId":"m1"})");
+  EXPECT_TRUE(steps_at_event.empty());
+  EXPECT_EQ(window_steps(), (std::vector<std::string>{"main:show", "main:unminimize", "main:set_focus"}));
+  auto main = app.system().window("main");
+  EXPECT_TRUE(main->visible);
+  EXPECT_FALSE(main->minimized);
+  EXPECT_TRUE(main->focused);
+}
+
+TEST_F(Toast, ClickWithoutIdsAndAfterMainClosed) {
+  auto shown = send(R"(["T","B"])");
+  app.system().user_close("main");
+  app.settle();
+  app.system().clear_journal();
+  (*shown.activated)();
+  app.settle();
+  app.settle();
+  // The page of the other window hears the click; the window task finds no `main`.
+  std::vector<casement::runtime::mock::ReceivedEvent> probe;
+  for (auto& e : app.system().events())
+    if (e.window == "probe") probe.push_back(e);
+  ASSERT_EQ(probe.size(), 1u);
+  EXPECT_EQ(probe[0].name, "tessle:notification-clicked");
+  EXPECT_EQ(probe[0].payload.dump(), R"({"conversationId":null,"messageId":null})");
+  EXPECT_TRUE(app.system().journal().empty());
+}
+
+TEST_F(Toast, OnlyTheUsersDismissalIsNews) {
+  using Reason = tessle::host::DismissalReason;
+  auto shown = send(R"({"title":"T","body":"B","messageId":"m"})");
+  app.settle();
+  app.system().clear_journal();
+  for (std::optional<Reason> reason : {std::optional<Reason>(Reason::TimedOut), std::optional(Reason::ApplicationHidden),
+                                       std::optional<Reason>()})
+    (*shown.dismissed)(reason);
+  app.settle();
+  EXPECT_TRUE(app.events().empty());
+  (*shown.dismissed)(Reason::UserCanceled);
+  auto events = app.events(1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].name, "tessle:notification-dismissed");
+  EXPECT_EQ(events[0].payload.dump(), R"({"conversationId":null,"messageId":"m"})");
+  app.settle();
+  EXPECT_TRUE(app.system().journal().empty());  // nothing comes forward
+}
+
+TEST_F(Toast, PayloadIsSharedAndGoesWithTheLastCallback) {
+  auto payload = std::make_shared<const TessleNotificationPayload>(TessleNotificationPayload{.title = "T", .body = "B"});
+  std::weak_ptr<const TessleNotificationPayload> watch = payload;
+  auto handle = std::make_shared<const casement::AppHandle>(app.handle());
+  std::thread([handle, payload = std::move(payload), service = std::shared_ptr<tessle::host::ToastService>(toasts)]() mutable {
+    tessle::host::show_toast(std::move(handle), std::move(payload), service);
+  }).join();
+  handle.reset();
+  // The thread is gone; the service's callbacks still hold it.
+  EXPECT_FALSE(watch.expired());
+  EXPECT_EQ(watch.use_count(), 2);  // activated and dismissed, no copies
+  toasts->forget();
+  EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
