@@ -107,6 +107,7 @@ TEST_F(E2E, StartsMaximizedLoadsThePageAndEndsWithStatusZeroWhenClosed) {
   auto window = main_window();
   EXPECT_TRUE(window.maximized_vert && window.maximized_horz);
   EXPECT_EQ(window.width, kScreenWidth);
+  EXPECT_EQ(window.icon_width, 256);  // the default window icon
 
   // The page is on the screen: its heading's colour shows (painting may
   // follow the load event by a few frames).

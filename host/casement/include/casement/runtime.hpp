@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "casement/assets.hpp"
 #include "casement/config.hpp"
 #include "casement/error.hpp"
 #include "casement/ipc.hpp"
@@ -52,6 +54,8 @@ class WindowDelegate {
   // Whether the page listens to `event`; a runtime sends the page no event
   // that nobody there listens to.
   virtual bool listens(std::string_view event) { return true; }
+  // The icon the window shows (static data, referred to).
+  virtual std::optional<RgbaImage> window_icon() { return std::nullopt; }
 };
 
 class WindowBackend {

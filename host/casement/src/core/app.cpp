@@ -144,6 +144,11 @@ class CoreWindowDelegate final : public WindowDelegate {
     if (auto app = app_.lock()) app->events.clear(label_);
   }
 
+  std::optional<RgbaImage> window_icon() override {
+    auto app = app_.lock();
+    return app ? app->context.defaultWindowIcon : std::nullopt;
+  }
+
   bool listens(std::string_view event) override {
     auto app = app_.lock();
     return app && app->events.listens(label_, event);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -88,7 +89,7 @@ std::vector<unsigned long> long_property(Display* d, Window w, const char* name,
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, type, &actual, &format, &count, &after,
+  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 20, False, type, &actual, &format, &count, &after,
                          &data) == Success &&
       data) {
     if (format == 32) {
@@ -322,6 +323,10 @@ std::optional<ClientWindow> find_window(const std::string& display, const std::s
         found.maximized_vert = found.maximized_vert || a == vert;
         found.maximized_horz = found.maximized_horz || a == horz;
       }
+      // _NET_WM_ICON: width, height, then the pixels, for each image.
+      auto icon = long_property(x, w, "_NET_WM_ICON", XA_CARDINAL);
+      for (std::size_t i = 0; i + 1 < icon.size(); i += 2 + icon[i] * icon[i + 1])
+        found.icon_width = std::max(found.icon_width, static_cast<int>(icon[i]));
       return found;
     }
     std::this_thread::sleep_for(20ms);

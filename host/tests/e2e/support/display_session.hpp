@@ -80,6 +80,7 @@ struct ClientWindow {
   unsigned long id = 0;
   int width = 0, height = 0;
   bool maximized_vert = false, maximized_horz = false;
+  int icon_width = 0;  // of the largest icon image it offers, 0 for none
 };
 // The managed top-level window titled `title`, waiting up to `timeout`.
 std::optional<ClientWindow> find_window(const std::string& display, const std::string& title,
