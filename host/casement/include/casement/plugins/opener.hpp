@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "casement/plugin.hpp"
 
@@ -9,7 +10,13 @@ namespace casement::plugins::opener {
 struct Options {
   // Adds the page script that hands clicks on external links to open_url.
   bool open_js_links_on_click = true;
+  // The program that opens a URL in the system's handler, found on PATH.
+  // Tests name a recording stand-in; the product keeps the default.
+  std::string program = "xdg-open";
 };
+
+// "Not allowed to open url {url}": the URL lies outside the call's scopes.
+std::string not_allowed_text(std::string_view url);
 
 std::shared_ptr<Plugin> make(Options options);
 
