@@ -11,6 +11,7 @@ packages=(
   xvfb xauth dbus dbus-x11 at-spi2-core
   fonts-dejavu-core
   openbox libx11-dev
+  xdg-utils
 )
 
 missing=()

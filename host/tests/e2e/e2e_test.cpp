@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -50,8 +51,9 @@ class E2E : public ::testing::Test {
     fs::remove_all(home_, ec);
   }
 
-  void launch(const std::string& scenario) {
+  void launch(const std::string& scenario, const std::map<std::string, std::string>& extra = {}) {
     auto env = e2e::host_environment(display_->display(), home_);
+    for (const auto& [key, value] : extra) env[key] = value;
     env["TESSLE_PROBE_SCENARIO"] = scenario;
     env["TESSLE_PROBE_FD"] = "3";
     std::string error;
@@ -240,6 +242,44 @@ TEST_F(E2E, EventsReachThePageInOrder) {
   EXPECT_TRUE(native) << e["native"].dump();
   // The host's own event: `main` gained the focus again.
   EXPECT_EQ(e["reopen"], ok(nullptr));
+  close_and_expect_exit_zero();
+}
+
+std::vector<std::string> lines_of(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(E2E, ClicksOnLinksToOtherOriginsGoToTheSystemsOpenerAndOthersKeepTheirDefault) {
+  // The system's opener, as the host finds it on PATH: records its arguments.
+  const fs::path bin = home_ / "bin", opened = home_ / "opened";
+  fs::create_directories(bin);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s %s\\n' \"$#\" \"$1\" >> '" << opened.string() << "'\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  launch("links", {{"PATH", bin.string() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")}});
+
+  Json links = report("links");
+  // Taken over: cancelled by the opener's script before the page's last listener saw it.
+  const Json taken = {{"blank", true},       {"ctrl", true},    {"mail", true},      {"tel", true},
+                      {"sameOrigin", false}, {"alt", false},    {"meta", false},     {"middle", false},
+                      {"noTarget", false},   {"javascript", false}, {"file", false}, {"cancelled", true}};
+  EXPECT_EQ(links["prevented"], taken);
+  EXPECT_TRUE(links.value("stayed", false));
+
+  // The three within the window's scopes opened, with the URL as the one
+  // argument; the telephone link was refused, the page-cancelled one never sent.
+  const std::vector<std::string> expected{"1 https://other.example/blank", "1 https://other.example/ctrl",
+                                          "1 mailto:someone@example.com"};
+  std::vector<std::string> runs;
+  for (int i = 0; i < 500; ++i) {
+    runs = lines_of(opened);
+    if (runs.size() >= expected.size()) break;
+    std::this_thread::sleep_for(10ms);
+  }
+  std::sort(runs.begin(), runs.end());
+  EXPECT_EQ(runs, expected);
   close_and_expect_exit_zero();
 }
 

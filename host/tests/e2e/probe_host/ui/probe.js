@@ -162,6 +162,46 @@ const scenarios = {
     });
   },
 
+  // Clicks on links, dispatched as the engine dispatches a user's click. A
+  // listener of the page's own, added after the opener's, records whether
+  // the click was cancelled and then cancels it, so that no default action
+  // leaves the page or opens a window whatever the opener decided.
+  async links() {
+    await loaded;
+    const seen = new Map();
+    window.addEventListener('click', (event) => {
+      seen.set(event.target.id, event.defaultPrevented);
+      event.preventDefault();
+    });
+    const cases = [
+      ['blank', 'https://other.example/blank', '_blank', {}],
+      ['ctrl', 'https://other.example/ctrl', '', { ctrlKey: true }],
+      ['mail', 'mailto:someone@example.com', '_blank', {}],
+      ['tel', 'tel:+15551234567', '_blank', {}],
+      ['sameOrigin', '/index.html#same', '_blank', {}],
+      ['alt', 'https://other.example/alt', '_blank', { altKey: true }],
+      ['meta', 'https://other.example/meta', '_blank', { metaKey: true }],
+      ['middle', 'https://other.example/middle', '_blank', { button: 1 }],
+      ['noTarget', 'https://other.example/plain', '', {}],
+      ['javascript', 'javascript:void(0)', '_blank', {}],
+      ['file', 'file:///etc/hostname', '_blank', {}],
+      ['cancelled', 'https://other.example/cancelled', '_blank', {}],
+    ];
+    const before = location.href;
+    for (const [id, href, target, init] of cases) {
+      const link = document.createElement('a');
+      link.id = id;
+      link.href = href;
+      if (target) link.target = target;
+      link.textContent = id;
+      if (id === 'cancelled') link.addEventListener('click', (event) => event.preventDefault());
+      document.body.appendChild(link);
+      link.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, view: window, ...init }));
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    await report('links', { prevented: Object.fromEntries(seen), stayed: location.href === before });
+  },
+
 };
 
 (async () => {
