@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,5 +43,9 @@ class Plugin {
   // the process ends.
   virtual void on_exit(const AppHandle& app);
 };
+
+// A plugin that has only its name, registered ahead of its commands: a
+// granted call of it is answered as not found.
+std::shared_ptr<Plugin> make_named_plugin(std::string name);
 
 }  // namespace casement

@@ -4,21 +4,6 @@
 
 namespace casement::detail {
 
-namespace {
-
-// A core module whose commands are not served on this build yet: its calls
-// are answered as not found.
-class NamedModule final : public Plugin {
- public:
-  explicit NamedModule(std::string name) : name_(std::move(name)) {}
-  std::string_view name() const override { return name_; }
-
- private:
-  std::string name_;
-};
-
-}  // namespace
-
 std::vector<std::shared_ptr<Plugin>> core_modules() {
   std::vector<std::shared_ptr<Plugin>> modules;
   for (const char* name : {"app", "event", "image", "menu", "path", "resources", "tray", "webview", "window"}) {
@@ -28,9 +13,28 @@ std::vector<std::shared_ptr<Plugin>> core_modules() {
     else if (n == "window")
       modules.push_back(make_window_module());
     else
-      modules.push_back(std::make_shared<NamedModule>(name));
+      modules.push_back(make_named_plugin(name));
   }
   return modules;
 }
 
 }  // namespace casement::detail
+
+namespace casement {
+
+namespace {
+
+class NamedPlugin final : public Plugin {
+ public:
+  explicit NamedPlugin(std::string name) : name_(std::move(name)) {}
+  std::string_view name() const override { return name_; }
+
+ private:
+  std::string name_;
+};
+
+}  // namespace
+
+std::shared_ptr<Plugin> make_named_plugin(std::string name) { return std::make_shared<NamedPlugin>(std::move(name)); }
+
+}  // namespace casement

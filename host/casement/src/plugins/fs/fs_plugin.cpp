@@ -2,15 +2,7 @@
 
 namespace casement::plugins::fs {
 
-namespace {
-
-class ThisPlugin final : public Plugin {
- public:
-  std::string_view name() const override { return "fs"; }
-};
-
-}  // namespace
-
-std::shared_ptr<Plugin> make() { return std::make_shared<ThisPlugin>(); }
+// Registered with its name and settings; its commands are not served yet.
+std::shared_ptr<Plugin> make() { return make_named_plugin("fs"); }
 
 }  // namespace casement::plugins::fs

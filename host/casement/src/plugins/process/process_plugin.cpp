@@ -2,15 +2,7 @@
 
 namespace casement::plugins::process {
 
-namespace {
-
-class ThisPlugin final : public Plugin {
- public:
-  std::string_view name() const override { return "process"; }
-};
-
-}  // namespace
-
-std::shared_ptr<Plugin> make() { return std::make_shared<ThisPlugin>(); }
+// Registered with its name and settings; its commands are not served yet.
+std::shared_ptr<Plugin> make() { return make_named_plugin("process"); }
 
 }  // namespace casement::plugins::process
