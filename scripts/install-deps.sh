@@ -10,7 +10,7 @@ packages=(
   libbrotli-dev libssl-dev libpng-dev libcurl4-openssl-dev libsodium-dev libidn2-dev
   xvfb xauth dbus dbus-x11 at-spi2-core
   fonts-dejavu-core
-  openbox libx11-dev
+  openbox libx11-dev libxtst-dev
   xdg-utils
 )
 

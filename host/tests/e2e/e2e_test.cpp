@@ -268,10 +268,18 @@ TEST_F(E2E, ClicksOnLinksToOtherOriginsGoToTheSystemsOpenerAndOthersKeepTheirDef
   EXPECT_EQ(links["prevented"], taken);
   EXPECT_TRUE(links.value("stayed", false));
 
-  // The three within the window's scopes opened, with the URL as the one
+  // A click of the pointer itself on an external link, as the user gives it.
+  report("pointer-ready");
+  auto window = main_window();
+  ASSERT_NE(window.id, 0u);
+  ASSERT_TRUE(e2e::click(display_->display(), window.id, 100, 100));
+  Json pointer = report("pointer");
+  EXPECT_EQ(pointer, (Json{{"id", "pointer"}, {"prevented", true}, {"trusted", true}}));
+
+  // The four within the window's scopes opened, with the URL as the one
   // argument; the telephone link was refused, the page-cancelled one never sent.
   const std::vector<std::string> expected{"1 https://other.example/blank", "1 https://other.example/ctrl",
-                                          "1 mailto:someone@example.com"};
+                                          "1 https://other.example/pointer", "1 mailto:someone@example.com"};
   std::vector<std::string> runs;
   for (int i = 0; i < 500; ++i) {
     runs = lines_of(opened);

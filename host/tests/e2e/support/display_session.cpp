@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <png.h>
 #include <poll.h>
@@ -366,6 +367,21 @@ bool request_unmaximize(const std::string& display, unsigned long window) {
 
 bool request_close(const std::string& display, unsigned long window) {
   return send_to_window_manager(display, window, "_NET_CLOSE_WINDOW", {}, CurrentTime, 2);
+}
+
+bool click(const std::string& display, unsigned long window, int x, int y) {
+  auto d = open_display(display);
+  int event_base, error_base, major, minor;
+  if (!d || !XTestQueryExtension(d.get(), &event_base, &error_base, &major, &minor)) return false;
+  Display* xd = d.get();
+  int root_x = 0, root_y = 0;
+  Window child;
+  if (!XTranslateCoordinates(xd, window, DefaultRootWindow(xd), x, y, &root_x, &root_y, &child)) return false;
+  XTestFakeMotionEvent(xd, -1, root_x, root_y, CurrentTime);
+  XTestFakeButtonEvent(xd, 1, True, CurrentTime);
+  XTestFakeButtonEvent(xd, 1, False, CurrentTime);
+  XSync(xd, False);
+  return true;
 }
 
 bool Screenshot::contains(unsigned char r, unsigned char g, unsigned char b) const {

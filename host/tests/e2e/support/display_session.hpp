@@ -89,6 +89,9 @@ std::optional<ClientWindow> find_window(const std::string& display, const std::s
 bool request_unmaximize(const std::string& display, unsigned long window);
 // Asks the window manager to close the window, as its close button does.
 bool request_close(const std::string& display, unsigned long window);
+// A press and release of the primary button at (x, y) of the window, as the
+// pointer gives it (the X test extension).
+bool click(const std::string& display, unsigned long window, int x, int y);
 struct Screenshot {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;  // rows from the top

@@ -200,6 +200,21 @@ const scenarios = {
     }
     await new Promise((resolve) => setTimeout(resolve, 50));
     await report('links', { prevented: Object.fromEntries(seen), stayed: location.href === before });
+
+    // One click by the pointer itself, on a link over the page's top left corner.
+    const link = document.createElement('a');
+    link.id = 'pointer';
+    link.href = 'https://other.example/pointer';
+    link.target = '_blank';
+    link.textContent = 'pointer';
+    link.style.cssText = 'position:fixed;left:0;top:0;width:300px;height:200px;display:block;z-index:10;background:#ccc';
+    const clicked = new Promise((resolve) =>
+      window.addEventListener('click', (event) => resolve({ id: event.target.id, prevented: seen.get('pointer'), trusted: event.isTrusted })),
+    );
+    document.body.appendChild(link);
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    await report('pointer-ready', {});
+    await report('pointer', await withTimeout(clicked, 20000, 'the pointer click'));
   },
 
 };
