@@ -2,7 +2,7 @@
 
 #include "casement/app.hpp"
 #include "core/app_state.hpp"
-#include "core/command_args.hpp"
+#include "casement/command_args.hpp"
 #include "core/core_modules.hpp"
 
 namespace casement::detail {

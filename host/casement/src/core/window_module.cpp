@@ -6,7 +6,7 @@
 #include <map>
 
 #include "casement/app.hpp"
-#include "core/command_args.hpp"
+#include "casement/command_args.hpp"
 #include "core/core_modules.hpp"
 
 namespace casement::detail {

@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "casement/app.hpp"
+#include "casement/command_args.hpp"
 #include "casement/plugins/deep_link.hpp"
 #include "casement/url.hpp"
 #include "casement/utf8.hpp"
@@ -14,10 +15,6 @@ namespace {
 std::string lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
-}
-
-std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason) {
-  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
 }
 
 std::string not_configured(std::string_view scheme) {
@@ -93,11 +90,11 @@ class DeepLinkPlugin final : public DeepLink {
     const Json& args = call.args();
     auto it = args.find("protocol");
     if (it == args.end() || it->is_null()) {
-      call.resolver.reject(Json(invalid_args("protocol", command, "missing field `protocol`")));
+      call.resolver.reject(Json(invalid_args_text("protocol", command, "missing field `protocol`")));
       return true;
     }
     if (!it->is_string()) {
-      call.resolver.reject(Json(invalid_args("protocol", command, "expected a string")));
+      call.resolver.reject(Json(invalid_args_text("protocol", command, "expected a string")));
       return true;
     }
     // Only the configured schemes: the page must not make this program the

@@ -3,7 +3,7 @@
 #include "casement/acl/scope.hpp"
 #include "casement/app.hpp"
 #include "casement/url.hpp"
-#include "core/command_args.hpp"
+#include "casement/command_args.hpp"
 #include "plugins/opener/launch.hpp"
 
 namespace casement::plugins::opener {
@@ -48,7 +48,7 @@ class OpenerPlugin final : public Plugin {
  private:
   // The URL to hand on, as it was parsed and checked (never the page's text).
   static Result<std::string> checked_url(const Invoke& call) {
-    detail::CommandArgs args(kOpenUrl, call);
+    CommandArgs args(kOpenUrl, call);
     auto text = args.required_string("url");
     if (!text) return std::unexpected(text.error());
     auto url = Url::parse(*text);
