@@ -56,7 +56,7 @@ void BM_SendNativeNotificationAnswer(benchmark::State& state) {
   auto toasts = std::make_shared<NoToasts>();
   casement::Builder builder;
   builder.runtime(sys->factory());
-  auto app = builder.build(*tessle::context::build_context());
+  auto app = builder.build(*tessle::context::build_context(casement::runtime::mock::origins()));
   const tessle::host::HostPlatform platform{nullptr, toasts};
   const Json args = {{"payload", {{"title", "T"}, {"body", "B"}, {"conversationId", "c"}}}};
   int calls = 0;

@@ -22,7 +22,7 @@ using casement::acl::CapabilityAuthority;
 
 const casement::Context& context() {
   static const casement::Context built = [] {
-    auto c = tessle::context::build_context();
+    auto c = tessle::context::build_context(casement::custom_scheme_origins());
     if (!c) std::abort();
     return std::move(*c);
   }();

@@ -12,9 +12,9 @@
 
 namespace tessle::context {
 
-casement::Result<casement::Context> build_context() {
+casement::Result<casement::Context> build_context(const casement::Origins& origins) {
   casement::Context context;
-  auto config = make_configuration();
+  auto config = make_configuration(origins);
   if (!config) return std::unexpected(config.error());
   context.config = std::move(*config);
 

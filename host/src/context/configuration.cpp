@@ -65,12 +65,12 @@ casement::WindowSettings main_window() {
 
 }  // namespace
 
-std::string content_security_policy() {
+std::string content_security_policy(const casement::Origins& origins) {
   using namespace tessle::build;
   const std::string storage = any_under("https", kObjectStorageDomain);
   const std::string maker = any_under("https", kMakerDomain);
   const std::string asset_scheme = scheme_source(casement::origins::kAssetScheme);
-  const std::string image_sources[] = {"'self'", "data:", "blob:", asset_scheme, casement::origins::asset_origin(),
+  const std::string image_sources[] = {"'self'", "data:", "blob:", asset_scheme, origins.asset,
                                        storage};
   auto media = [&](const char* name) {
     std::string d = name;
@@ -85,8 +85,8 @@ std::string content_security_policy() {
       directive("font-src", {"'self'", https(kFontFileHost), "data:"}),
       directive("connect-src",
                 {"data:", "blob:", scheme_source(casement::origins::kChannelScheme), asset_scheme,
-                 casement::origins::asset_origin(), casement::origins::channel_origin(),
-                 casement::origins::page_origin(),
+                 origins.asset, origins.channel,
+                 origins.page,
                  https(kAdminApiHostStaging), https(kAdminApiHostDevelopment), https(kOfficeResourceHost),
                  any_under("https", kErrorReportingDomain), https(kIdentityProviderHost),
                  any_under("wss", kMakerDomain), any_under("wss", kTelephonyDomain), https(kAdminApiHostProduction),
@@ -104,7 +104,7 @@ std::string content_security_policy() {
   return policy;
 }
 
-casement::Result<casement::AppConfiguration> make_configuration() {
+casement::Result<casement::AppConfiguration> make_configuration(const casement::Origins& origins) {
   casement::AppConfiguration config;
   config.productName = kProductName;
   config.version = kVersion;
@@ -112,7 +112,7 @@ casement::Result<casement::AppConfiguration> make_configuration() {
   config.windows.push_back(main_window());
 
   auto& security = config.security;
-  security.csp = content_security_policy();
+  security.csp = content_security_policy(origins);
   security.freezePrototype = false;
   security.dangerousDisableAssetCspModification = false;
   security.assetProtocol = {false, {}};

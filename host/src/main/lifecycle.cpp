@@ -11,13 +11,13 @@ void on_run_event(const casement::AppHandle& app, const casement::RunEvent& even
     (void)main->unminimize();
     (void)main->set_focus();
   }
-  (void)app.emit(kAppReopenEvent, nullptr);
+  app.emit(kAppReopenEvent, nullptr);
 }
 
 void on_window_event(const casement::Window& window, const casement::WindowEvent& event) {
   const auto* focus = std::get_if<casement::window_event::Focused>(&event);
   if (!focus || !focus->gained) return;
-  (void)window.app_handle().emit(kAppReopenEvent, nullptr);
+  window.app_handle().emit(kAppReopenEvent, nullptr);
 }
 
 void on_second_launch(const casement::AppHandle& app, std::vector<std::string> args, std::string) {
@@ -28,7 +28,7 @@ void on_second_launch(const casement::AppHandle& app, std::vector<std::string> a
   }
   casement::Json payload = casement::Json::array();
   for (auto& a : args) payload.push_back(std::move(a));
-  (void)app.emit(kSingleInstanceEvent, std::move(payload));
+  app.emit(kSingleInstanceEvent, std::move(payload));
 }
 
 }  // namespace tessle::host

@@ -1,4 +1,6 @@
 #include "main/platform_runtime.hpp"
 #include "main/startup.hpp"
 
-int main() { tessle::host::run({.runtime = tessle::host::platform_runtime(), .make_context = {}, .extend = {}}); }
+int main() {
+  tessle::host::run({.runtime = tessle::host::platform_runtime(), .origins = tessle::host::platform_origins()});
+}

@@ -24,16 +24,24 @@ namespace tessle::host {
 
 namespace {
 
-[[noreturn]] void die(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(nullptr);
-  std::_Exit(kStartupFailureStatus);
-}
+std::unexpected<Stopped> stop(int status, std::string line) { return std::unexpected(Stopped{status, std::move(line)}); }
 
 }  // namespace
 
-casement::App start(StartOptions options) {
-  if (!options.make_context) options.make_context = context::build_context;
+void end_process(int status, const std::optional<std::string>& line) {
+  if (line) std::fprintf(stderr, "%s\n", line->c_str());
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+void end_process(const casement::Result<int>& loop) {
+  if (!loop) end_process(kSetupFailureStatus, std::string(kSetupFailedText) + ": " + loop.error().message);
+  end_process(*loop);
+}
+
+Started start(StartOptions options) {
+  if (!options.make_context)
+    options.make_context = [origins = options.origins] { return context::build_context(origins); };
 
   casement::Builder builder;
   builder.runtime(options.runtime);
@@ -57,17 +65,19 @@ casement::App start(StartOptions options) {
   std::optional<casement::Result<casement::Context>> built;
   auto started = casement::run_on_thread_with_stack(kStartupStackSize, kStartupThreadName,
                                                     [&] { built = options.make_context(); });
-  if (!started) die(std::string(kThreadFailedText) + ": " + started.error().message);
-  if (!built || !*built) die(kContextFailedText);
+  if (!started) return stop(kStartupFailureStatus, std::string(kThreadFailedText) + ": " + started.error().message);
+  if (!built || !*built) return stop(kStartupFailureStatus, kContextFailedText);
 
   auto app = builder.build(std::move(**built));
-  if (!app) die(std::string(kRunFailedText) + ": " + app.error().message);
+  if (!app && app.error().code == casement::ErrorCode::HandedOver) return std::unexpected(Stopped{0, std::nullopt});
+  if (!app) return stop(kStartupFailureStatus, std::string(kRunFailedText) + ": " + app.error().message);
   return std::move(*app);
 }
 
 void run(StartOptions options) {
   auto app = start(std::move(options));
-  app.run(on_run_event);
+  if (!app) end_process(app.error().status, app.error().line);
+  end_process(app->run(on_run_event));
 }
 
 }  // namespace tessle::host

@@ -191,7 +191,7 @@ TEST(AppHandle, EmitsToNativeListenersAndEveryPageFromAnyThread) {
   handle.listen_any([&](const std::string& e, const Json& p) {
     if (e == "from-worker") heard.set_value({e, p});
   });
-  std::thread worker([&] { ASSERT_TRUE(handle.emit("from-worker", Json{{"n", 7}})); });
+  std::thread worker([&] { handle.emit("from-worker", Json{{"n", 7}}); });
   worker.join();
   auto got = heard.get_future().get();
   EXPECT_EQ(got.second, (Json{{"n", 7}}));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/bridge_script.hpp"
+#include "runtime/common/bridge_script.hpp"
 
 namespace {
 

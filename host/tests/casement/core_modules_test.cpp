@@ -7,7 +7,7 @@
 
 #include "casement/app.hpp"
 #include "casement/runtime/mock.hpp"
-#include "core/app_state.hpp"
+#include "core/app_core.hpp"
 #include "test_support/mock_app.hpp"
 
 namespace {
@@ -46,7 +46,7 @@ class CoreModules : public ::testing::Test {
 };
 
 TEST_F(CoreModules, ListenRegistersTheWebViewAndUnlistenRemovesIt) {
-  auto& events = app->handle().state()->events;
+  auto& events = casement::core::Access::core(app->handle()).events().pages();
   auto first = call("plugin:event|listen", {{"event", "tessle:app-reopen"}, {"handler", 7}});
   ASSERT_TRUE(first.ok);
   auto second = call("plugin:event|listen", {{"event", "tessle:app-reopen"}});
@@ -144,7 +144,7 @@ TEST_F(CoreModules, WindowCommandsActOnTheCallingWindowOrTheNamedOne) {
 
 TEST_F(CoreModules, AClosedWindowTakesItsListenersWithIt) {
   ASSERT_TRUE(call("plugin:event|listen", {{"event", "x"}}).ok);
-  auto& events = app->handle().state()->events;
+  auto& events = casement::core::Access::core(app->handle()).events().pages();
   EXPECT_TRUE(events.listens("main", "x"));
   sys->user_close("other");
   app->settle();

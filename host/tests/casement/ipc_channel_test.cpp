@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/ipc_channel.hpp"
+#include "runtime/common/ipc_channel.hpp"
 
 namespace channel = casement::detail::channel;
 using casement::Bytes;

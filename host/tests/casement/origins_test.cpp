@@ -1,18 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "casement/origins.hpp"
+#include "casement/runtime/mock.hpp"
+#include "runtime/common/origin_judge.hpp"
 
-namespace origins = casement::origins;
+using casement::detail::judge;
+using casement::detail::window_url;
 
 namespace {
 
-TEST(Origins, TheLinuxFormsKeepTheCustomSchemes) {
-  EXPECT_EQ(origins::page_origin(), "casement://localhost");
-  EXPECT_EQ(origins::channel_origin(), "ipc://localhost");
-  EXPECT_EQ(origins::asset_origin(), "asset://localhost");
-  EXPECT_EQ(origins::window_url({casement::WindowUrl::Kind::App, "index.html"}), "casement://localhost/index.html");
-  EXPECT_EQ(origins::window_url({casement::WindowUrl::Kind::App, "/a/b.html"}), "casement://localhost/a/b.html");
-  EXPECT_EQ(origins::window_url({casement::WindowUrl::Kind::External, "https://example.com/x"}),
+TEST(Origins, TheCustomSchemeFormsKeepTheSchemes) {
+  const auto origins = casement::custom_scheme_origins();
+  EXPECT_EQ(origins, (casement::Origins{"casement://localhost", "ipc://localhost", "asset://localhost"}));
+  EXPECT_EQ(casement::runtime::mock::origins(), origins);
+  EXPECT_EQ(window_url(origins, {casement::WindowUrl::Kind::App, "index.html"}), "casement://localhost/index.html");
+  EXPECT_EQ(window_url(origins, {casement::WindowUrl::Kind::App, "/a/b.html"}), "casement://localhost/a/b.html");
+  EXPECT_EQ(window_url(origins, {casement::WindowUrl::Kind::External, "https://example.com/x"}),
             "https://example.com/x");
 }
 
@@ -43,7 +46,7 @@ TEST(Origins, LocalOnlyWhenPageAndRequestAreTheShells) {
       {"about:blank", std::nullopt, false, "about:blank"},
   };
   for (const auto& c : cases) {
-    auto origin = origins::judge(c.page, c.request);
+    auto origin = judge("casement://localhost", c.page, c.request);
     EXPECT_EQ(origin.is_local(), c.local) << c.page << " " << c.request.value_or("-");
     EXPECT_EQ(origin.url, c.url) << c.page;
   }

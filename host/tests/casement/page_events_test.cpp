@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "casement/json.hpp"
-#include "core/ipc_channel.hpp"
-#include "core/page_events.hpp"
+#include "runtime/common/ipc_channel.hpp"
+#include "runtime/common/page_events.hpp"
 
 using casement::Json;
 using casement::detail::PageEvents;

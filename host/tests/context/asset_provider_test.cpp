@@ -141,7 +141,7 @@ TEST_F(EmbeddedAssets, DamagedStreamsGiveAbsent) {
 }
 
 TEST(AppContext, ClosingFieldsCarryTheAssetsAndTheWindowIcon) {
-  auto context = build_context();
+  auto context = build_context(casement::custom_scheme_origins());
   ASSERT_TRUE(context);
   ASSERT_TRUE(context->assetProvider);
   context->assetProvider->setUp();

@@ -20,7 +20,7 @@ namespace {
 class CallCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto built = tessle::context::build_context();
+    auto built = tessle::context::build_context(casement::custom_scheme_origins());
     ASSERT_TRUE(built) << built.error().message;
     context = std::move(*built);
     authority = dynamic_cast<const CapabilityAuthority*>(context.permissionAuthority.get());

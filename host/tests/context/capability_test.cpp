@@ -162,7 +162,7 @@ TEST(Capability, SixCommandScopesAndTheFsGlobalScope) {
 }
 
 TEST(Capability, ContextDumpPrintsItInItsCanonicalForm) {
-  auto context = tessle::context::build_context();
+  auto context = tessle::context::build_context(casement::custom_scheme_origins());
   ASSERT_TRUE(context) << context.error().message;
   using tessle::context::OrderedJson;
   auto json = tessle::context::context_json(*context);

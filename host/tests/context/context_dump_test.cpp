@@ -46,7 +46,7 @@ const OrderedJson& entry(std::string_view key, const char* list, std::string_vie
 }
 
 TEST(ContextDump, MatchesTheReviewedOutputByteForByte) {
-  auto context = tessle::context::build_context();
+  auto context = tessle::context::build_context(casement::custom_scheme_origins());
   ASSERT_TRUE(context);
   // The capability that follows the manifests is checked in capability_test.
   EXPECT_EQ(tessle::context::context_json(*context)["manifests"].dump(), golden()["manifests"].dump());

@@ -427,7 +427,7 @@ TEST(Manifests, CoreMembersResolveToTheModulesDefaultGroups) {
 }
 
 TEST(Manifests, TheContextHoldsTheTable) {
-  auto context = tessle::context::build_context();
+  auto context = tessle::context::build_context(casement::custom_scheme_origins());
   ASSERT_TRUE(context);
   ASSERT_NE(context->manifests, nullptr);
   EXPECT_EQ(*context->manifests, table());

@@ -13,7 +13,7 @@
 
 #include "casement/json.hpp"
 #include "core/event_registry.hpp"
-#include "core/ipc_channel.hpp"
+#include "runtime/common/ipc_channel.hpp"
 #include "support/display_session.hpp"
 
 namespace {
@@ -216,7 +216,7 @@ TEST_F(E2E, MalformedCallsGetClearErrorsAndTheHostKeepsRunning) {
   EXPECT_EQ(m["wrongType"],
             rejected("invalid args `event` for command `emit`: invalid type: integer `5`, expected a string"));
   EXPECT_EQ(m["badEventName"], rejected(std::string("invalid args `event` for command `emit`: ") +
-                                        std::string(casement::detail::kBadEventNameText)));
+                                        std::string(casement::core::kBadEventNameText)));
   EXPECT_EQ(m["hugeBody"], answer(400, channel::body_too_large_text()));
   EXPECT_EQ(m["hugeName"], rejected(channel::name_too_long_text()));
   EXPECT_EQ(m["after"], ok(Json{{"args", {{"still", "here"}}},

@@ -27,7 +27,7 @@ ToolRun run(const std::string& arguments) {
 }
 
 TEST(ContextDumpTool, PrintsTheContextAsOneLine) {
-  auto context = tessle::context::build_context();
+  auto context = tessle::context::build_context(casement::custom_scheme_origins());
   ASSERT_TRUE(context);
   const ToolRun result = run("");
   EXPECT_EQ(result.status, 0);

@@ -52,7 +52,7 @@ class Opener : public ::testing::Test {
   void SetUp() override { start(recording_opener(tmp_.path()).string()); }
 
   void start(std::string program) {
-    auto context = tessle::context::build_context();
+    auto context = tessle::context::build_context(casement::custom_scheme_origins());
     ASSERT_TRUE(context) << context.error().message;
     casement::Builder builder;
     builder.runtime(system_->factory());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "casement/log.hpp"
@@ -16,8 +17,11 @@ TEST(PermissionCheck, TheHostRefusesUngrantedCommandsOfRegisteredPlugins) {
   test_support::ScopedEnv data("XDG_DATA_HOME", tmp.path().string());
   test_support::ScopedEnv runtime("XDG_RUNTIME_DIR", tmp.path().string());
   auto system = casement::runtime::mock::System::create();
-  test_support::RunningApp app(tessle::host::start({.runtime = system->factory(), .make_context = {}}), system);
-  ASSERT_NE(app.handle().plugin("log"), nullptr);
+  auto started = tessle::host::start({.runtime = system->factory(), .origins = casement::runtime::mock::origins()});
+  ASSERT_TRUE(started) << started.error().line.value_or("");
+  test_support::RunningApp app(std::move(*started), system);
+  auto names = app.handle().plugin_names();
+  ASSERT_NE(std::find(names.begin(), names.end(), "log"), names.end());
 
   const std::pair<const char*, Json> calls[] = {
       {"plugin:log|log", Json{{"level", 3}, {"message", "hi"}}},
@@ -38,7 +42,7 @@ TEST(PermissionCheck, TheHostRefusesUngrantedCommandsOfRegisteredPlugins) {
 }
 
 TEST(PermissionCheck, TheHostsOwnCommandsGoStraightToItsHandler) {
-  auto context = tessle::context::build_context();
+  auto context = tessle::context::build_context(casement::custom_scheme_origins());
   ASSERT_TRUE(context) << context.error().message;
   std::mutex mutex;
   std::vector<std::string> handled;

@@ -15,8 +15,9 @@ TEST(Startup, RegistersTheElevenPluginsInOrderBeforeTheShellsModules) {
   test_support::ScopedEnv data("XDG_DATA_HOME", tmp.path().string());
   test_support::ScopedEnv runtime("XDG_RUNTIME_DIR", tmp.path().string());
   auto system = casement::runtime::mock::System::create();
-  auto app = tessle::host::start({.runtime = system->factory(), .make_context = {}});
-  auto names = app.handle().plugin_names();
+  auto app = tessle::host::start({.runtime = system->factory(), .origins = casement::runtime::mock::origins()});
+  ASSERT_TRUE(app) << app.error().line.value_or("");
+  auto names = app->handle().plugin_names();
   const std::vector<std::string> host_plugins = {"os",      "dialog",       "single-instance", "deep-link",
                                                  "opener",  "log",          "updater",         "notification",
                                                  "fs",      "process",      "http"};
@@ -27,8 +28,9 @@ TEST(Startup, RegistersTheElevenPluginsInOrderBeforeTheShellsModules) {
 
 TEST(Startup, AContextThatFailsEndsWithStatus101AndTheFixedLine) {
   auto failing = [] { return casement::Result<casement::Context>(casement::fail("bad value")); };
-  EXPECT_EXIT(tessle::host::start({.runtime = casement::runtime::mock::System::create()->factory(),
-                                   .make_context = failing}),
+  EXPECT_EXIT(tessle::host::run({.runtime = casement::runtime::mock::System::create()->factory(),
+                                 .origins = casement::runtime::mock::origins(),
+                                 .make_context = failing}),
               ::testing::ExitedWithCode(101), "^the generated application context could not be created\n$");
 }
 
@@ -38,8 +40,8 @@ TEST(Startup, ABuildThatFailsEndsWithStatus101AndTheError) {
   std::ofstream(tmp.path() / "data") << "not a folder";
   test_support::ScopedEnv data("XDG_DATA_HOME", (tmp.path() / "data").string());
   test_support::ScopedEnv runtime("XDG_RUNTIME_DIR", tmp.path().string());
-  EXPECT_EXIT(tessle::host::start({.runtime = casement::runtime::mock::System::create()->factory(),
-                                   .make_context = {}}),
+  EXPECT_EXIT(tessle::host::run({.runtime = casement::runtime::mock::System::create()->factory(),
+                                 .origins = casement::runtime::mock::origins()}),
               ::testing::ExitedWithCode(101),
               "^error while running the Tessle application: plugin log failed to initialise: cannot create the log "
               "directory");

@@ -25,7 +25,7 @@ class HostApp {
   using ContextTweak = std::function<void(casement::Context&)>;
 
   explicit HostApp(tessle::host::HostPlatform platform, ContextTweak tweak = {}) : sys_(casement::runtime::mock::System::create()) {
-    auto context = tessle::context::build_context();
+    auto context = tessle::context::build_context(casement::custom_scheme_origins());
     if (!context) throw std::runtime_error(context.error().message);
     if (tweak) tweak(*context);
     casement::Builder builder;

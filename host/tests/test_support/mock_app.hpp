@@ -38,7 +38,10 @@ class RunningApp {
   RunningApp(casement::App app, std::shared_ptr<casement::runtime::mock::System> system,
              casement::RunEventCallback callback = {})
       : app_(std::move(app)), system_(std::move(system)) {
-    loop_ = std::thread([this, callback = std::move(callback)] { exit_code_ = app_.run_to_exit(callback); });
+    loop_ = std::thread([this, callback = std::move(callback)] {
+      auto code = app_.run(callback);
+      exit_code_ = code ? *code : -1;
+    });
     system_->wait_until_ready();
   }
   ~RunningApp() { stop(0); }

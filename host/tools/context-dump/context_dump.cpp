@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, help ? stdout : stderr);
     return help ? 0 : 2;
   }
-  auto context = tessle::context::build_context();
+  // The dump holds no origin: any runtime's forms will do.
+  auto context = tessle::context::build_context(casement::custom_scheme_origins());
   if (!context) {
     std::cerr << "context-dump: " << context.error().message << '\n';
     return 1;

@@ -153,7 +153,7 @@ void handle_line(const std::string& text, casement::runtime::mock::System& sys, 
 tessle::host::ContextFactory context_with(std::string second_window) {
   if (second_window.empty()) return {};
   return [second_window]() -> casement::Result<casement::Context> {
-    auto context = tessle::context::build_context();
+    auto context = tessle::context::build_context(casement::runtime::mock::origins());
     if (!context) return context;
     casement::WindowSettings window;
     window.label = second_window;
@@ -193,8 +193,13 @@ int main(int argc, char** argv) {
   dup2(STDERR_FILENO, STDOUT_FILENO);
 
   auto sys = casement::runtime::mock::System::create();
-  auto app = tessle::host::start(
-      {.runtime = sys->factory(), .make_context = context_with(second_window), .extend = {}, .command_line = command_line});
+  auto started = tessle::host::start({.runtime = sys->factory(),
+                                      .origins = casement::runtime::mock::origins(),
+                                      .make_context = context_with(second_window),
+                                      .extend = {},
+                                      .command_line = command_line});
+  if (!started) tessle::host::end_process(started.error().status, started.error().line);
+  casement::App& app = *started;
   app.handle().listen_any([](const std::string& event, const casement::Json& payload) {
     write_line({{"event", event}, {"payload", payload}});
   });
@@ -211,8 +216,7 @@ int main(int argc, char** argv) {
     outstanding.wait();
     handle.exit(0);
   });
-  int code = app.run_to_exit(tessle::host::on_run_event);
+  auto code = app.run(tessle::host::on_run_event);
   reader.join();
-  std::fflush(nullptr);
-  std::_Exit(code);
+  tessle::host::end_process(code);
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "casement/command_line.hpp"
 #include "casement/error.hpp"
 #include "casement/ipc.hpp"
 #include "casement/json.hpp"
@@ -15,9 +16,17 @@ namespace casement {
 class AppHandle;
 class Window;
 
+// A later launch of the program, as it handed itself to the running one.
+struct SecondLaunch {
+  CommandLine args;  // program path first
+  std::string cwd;
+};
+
 // A plugin of the shell. The builder initialises plugins in registration
 // order, each with its settings object from the configuration (null when the
-// configuration has none under the plugin's name).
+// configuration has none under the plugin's name). Every hook runs on the
+// main thread unless it says otherwise; an exception that leaves a hook is
+// caught and logged by the shell, but plugins report failures as errors.
 class Plugin {
  public:
   virtual ~Plugin() = default;
@@ -26,6 +35,8 @@ class Plugin {
   // ("plugin:{name}|{command}").
   virtual std::string_view name() const = 0;
 
+  // A failure stops the build of the application with this error (its code
+  // kept: HandedOver ends a later launch successfully).
   virtual Result<void> initialize(const AppHandle& app, const Json& settings);
 
   // Scripts added to every page at document start.
@@ -38,9 +49,11 @@ class Plugin {
 
   virtual void on_run_event(const AppHandle& app, const RunEvent& event);
   virtual void on_window_event(const Window& window, const WindowEvent& event);
+  // A later launch handed itself over (AppHandle::announce_second_launch).
+  virtual void on_second_launch(const AppHandle& app, const SecondLaunch& launch);
 
-  // The shell's exit clean-up: called once, in registration order, before
-  // the process ends.
+  // The shell's exit clean-up: called once, in registration order, for every
+  // plugin that started.
   virtual void on_exit(const AppHandle& app);
 };
 

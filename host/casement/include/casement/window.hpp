@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "casement/error.hpp"
 
@@ -9,20 +10,24 @@ namespace casement {
 
 class AppHandle;
 class WindowBackend;
-namespace detail { struct AppState; }
+namespace core {
+class AppCore;
+struct Access;
+}  // namespace core
 
 // The system's handle of a window: a GtkWindow* on Linux, an HWND on Windows.
 using NativeHandle = void*;
 
-inline constexpr std::string_view kHandleUnavailable = "the underlying handle is not available";
+// The shell's texts about windows, the same from every runtime.
+inline constexpr std::string_view kWindowGoneText = "the window no longer exists";        // ErrorCode::WindowGone
+inline constexpr std::string_view kWindowNotFoundText = "window not found";                // ErrorCode::NotFound
+inline constexpr std::string_view kHandleUnavailable = "the underlying handle is not available";  // Unavailable
 
 // A window of the application. Cheap to copy; every operation runs on the
 // main thread (calls from other threads hop there and wait), and an
-// operation on a window that has been destroyed fails.
+// operation on a window that has been destroyed fails with WindowGone.
 class Window {
  public:
-  Window(std::shared_ptr<detail::AppState> app, std::string label);
-
   const std::string& label() const { return label_; }
   // The application the window belongs to.
   AppHandle app_handle() const;
@@ -43,10 +48,13 @@ class Window {
   Result<void> close() const;
 
  private:
+  friend struct core::Access;
+  Window(std::shared_ptr<core::AppCore> app, std::string label) : app_(std::move(app)), label_(std::move(label)) {}
+
   template <class T, class F>
   Result<T> with_backend(F&& fn) const;
 
-  std::shared_ptr<detail::AppState> app_;
+  std::shared_ptr<core::AppCore> app_;
   std::string label_;
 };
 

@@ -33,10 +33,10 @@ CapabilityAuthority::CapabilityAuthority(ResolvedCapability capability, std::sha
 Result<CommandScopes> CapabilityAuthority::resolve(std::string_view key, const CallSite& site) const {
   if (const CommandEntry* denied = capability_.deniedCommands.find(key))
     for (const CommandGrant& grant : denied->grants)
-      if (grant_applies(grant, site)) return fail(not_allowed_text(key));
+      if (grant_applies(grant, site)) return fail(ErrorCode::NotAllowed, not_allowed_text(key));
 
   const CommandEntry* allowed = capability_.allowedCommands.find(key);
-  if (!allowed) return fail(not_allowed_text(key));
+  if (!allowed) return fail(ErrorCode::NotAllowed, not_allowed_text(key));
 
   const auto global = capability_.globalScopes.find(command_key_module(key));
   // Visits the scopes of the call: those of the applying grants, then the
@@ -60,7 +60,7 @@ Result<CommandScopes> CapabilityAuthority::resolve(std::string_view key, const C
         n_allowed += scope.allowed.size();
         n_denied += scope.denied.size();
       }))
-    return fail(not_allowed_text(key));
+    return fail(ErrorCode::NotAllowed, not_allowed_text(key));
   CommandScopes scopes;
   scopes.allowed.reserve(n_allowed);
   scopes.denied.reserve(n_denied);

@@ -1,6 +1,6 @@
 #include "core/event_registry.hpp"
 
-namespace casement::detail {
+namespace casement::core {
 
 std::uint64_t EventRegistry::add(const std::string& webview, std::string event) {
   std::lock_guard lock(mutex_);
@@ -44,4 +44,4 @@ bool valid_event_name(std::string_view name) {
   return true;
 }
 
-}  // namespace casement::detail
+}  // namespace casement::core

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace casement::detail {
+namespace casement::core {
 
 class EventRegistry {
  public:
@@ -36,4 +36,4 @@ inline constexpr std::string_view kBadEventNameText =
     "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.";
 bool valid_event_name(std::string_view name);
 
-}  // namespace casement::detail
+}  // namespace casement::core

@@ -1,37 +1,10 @@
 #include "casement/origins.hpp"
 
-#include "casement/url.hpp"
+namespace casement {
 
-namespace casement::origins {
-
-std::string window_url(const WindowUrl& url) {
-  if (url.kind == WindowUrl::Kind::External) return url.value;
-  std::string_view path = url.value;
-  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
-  return page_origin() + "/" + std::string(path);
+Origins custom_scheme_origins() {
+  auto local = [](std::string_view scheme) { return std::string(scheme) + "://localhost"; };
+  return {local(origins::kShellScheme), local(origins::kChannelScheme), local(origins::kAssetScheme)};
 }
 
-namespace {
-
-// The origin of a URL the way a browser writes it; for a custom scheme
-// "scheme://host" as well (our Url keeps the authority of every scheme).
-std::string origin_of(std::string_view url) {
-  auto parsed = Url::parse(url);
-  if (!parsed || !parsed->has_authority || parsed->host.empty()) return "null";
-  return parsed->origin();
-}
-
-}  // namespace
-
-Origin judge(std::string_view page_url, std::optional<std::string_view> request_origin) {
-  const std::string local = page_origin();
-  const bool page_is_local = origin_of(page_url) == local;
-  if (request_origin && *request_origin != local) {
-    // A frame of another origin, or a page that is not ours.
-    return Origin::remote(std::string(page_is_local ? *request_origin : page_url));
-  }
-  if (!page_is_local) return Origin::remote(std::string(page_url));
-  return Origin::local(std::string(page_url));
-}
-
-}  // namespace casement::origins
+}  // namespace casement

@@ -3,37 +3,29 @@
 #include <future>
 
 #include "casement/app.hpp"
-#include "core/app_state.hpp"
+#include "core/app_core.hpp"
 
 namespace casement {
 
-namespace {
-constexpr std::string_view kWindowGone = "the window no longer exists";
-}
-
-Window::Window(std::shared_ptr<detail::AppState> app, std::string label)
-    : app_(std::move(app)), label_(std::move(label)) {}
-
-AppHandle Window::app_handle() const { return AppHandle(app_); }
+AppHandle Window::app_handle() const { return core::Access::handle(app_); }
 
 // Runs `fn` on the window's backend on the main thread. From another thread
 // the call hops there and waits; a window closed meanwhile fails the call.
 template <class T, class F>
 Result<T> Window::with_backend(F&& fn) const {
-  auto app = app_;
-  auto label = label_;
-  auto body = [app, label, fn = std::forward<F>(fn)]() -> Result<T> {
-    auto entry = app->find_window(label);
-    if (!entry) return fail(std::string(kWindowGone));
-    return fn(*entry->backend);
+  auto gone = [] { return fail(ErrorCode::WindowGone, std::string(kWindowGoneText)); };
+  auto body = [app = app_, label = label_, gone, fn = std::forward<F>(fn)]() -> Result<T> {
+    auto backend = app->windows().find(label);
+    if (!backend) return gone();
+    return fn(*backend);
   };
-  if (app->runtime->is_main_thread()) return body();
+  if (app_->runtime().is_main_thread()) return body();
   // A window that is gone fails at once, without a trip to a loop that may
   // have ended with it.
-  if (!app->find_window(label)) return fail(std::string(kWindowGone));
+  if (!app_->windows().find(label_)) return gone();
   auto promise = std::make_shared<std::promise<Result<T>>>();
   auto future = promise->get_future();
-  app->runtime->post([promise, body = std::move(body)]() mutable { promise->set_value(body()); });
+  app_->runtime().post([promise, body = std::move(body)]() mutable { promise->set_value(body()); });
   return future.get();
 }
 

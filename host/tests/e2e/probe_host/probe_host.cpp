@@ -110,9 +110,10 @@ int main() {
   const std::string scenario = s ? s : "start";
   tessle::host::run({
       .runtime = tessle::host::platform_runtime(),
+      .origins = tessle::host::platform_origins(),
       .make_context =
           [scenario]() -> casement::Result<casement::Context> {
-        auto context = tessle::context::build_context();
+        auto context = tessle::context::build_context(tessle::host::platform_origins());
         if (!context) return context;
         context->assetProvider = probe_assets(scenario);
         context->permissionAuthority = std::make_shared<ProbeAuthority>(context->permissionAuthority);

@@ -29,6 +29,8 @@ class DeepLink : public Plugin {
  public:
   // The deep-link step: a command line that carries a link (see link_in)
   // makes it the current link and tells every page. Returns whether it did.
+  // It runs at start on the program's own command line and on that of every
+  // later launch (the plugin's second-launch hook).
   virtual bool take_command_line(const AppHandle& app, const CommandLine& command_line) = 0;
   // The latest link that matched, if any.
   virtual std::optional<std::string> current() const = 0;

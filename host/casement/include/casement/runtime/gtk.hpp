@@ -5,10 +5,14 @@
 // calls go through the scheme "ipc". The event loop is GTK's, on the thread
 // that initialises the runtime.
 
+#include "casement/origins.hpp"
 #include "casement/runtime.hpp"
 
 namespace casement::runtime::gtk {
 
 RuntimeFactory factory();
+
+// WebKitGTK keeps a custom scheme as it is: casement://localhost.
+Origins origins();
 
 }  // namespace casement::runtime::gtk

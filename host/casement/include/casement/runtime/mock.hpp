@@ -15,9 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include "casement/origins.hpp"
 #include "casement/runtime.hpp"
 
 namespace casement::runtime::mock {
+
+// The mock's pages live where an engine that keeps a custom scheme as it is
+// puts them: casement://localhost.
+Origins origins();
 
 struct WindowState {
   std::string label;

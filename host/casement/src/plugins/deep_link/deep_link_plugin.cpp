@@ -69,8 +69,12 @@ class DeepLinkPlugin final : public DeepLink {
       std::lock_guard lock(mutex_);
       current_ = *link;
     }
-    (void)app.emit(kNewUrlEvent, Json::array({*link}));
+    app.emit(kNewUrlEvent, Json::array({*link}));
     return true;
+  }
+
+  void on_second_launch(const AppHandle& app, const SecondLaunch& launch) override {
+    take_command_line(app, launch.args);
   }
 
   std::optional<std::string> current() const override {

@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "casement/log.hpp"
-#include "casement/plugins/deep_link.hpp"
 #include "casement/plugins/single_instance.hpp"
 #include "plugins/single_instance/handover.hpp"
 #include "plugins/single_instance/transport.hpp"
@@ -31,17 +30,16 @@ class SingleInstancePlugin final : public Plugin {
 
     // Weak: the app owns this plugin, and the endpoint's thread must not keep
     // the app alive.
-    std::weak_ptr<detail::AppState> weak = app.state();
     auto claimed = claim(app.config().identifier, encode_handover(cwd, args),
-                         [weak, callback = callback_](std::string message) {
-                           if (auto state = weak.lock()) deliver(AppHandle(state), callback, std::move(message));
+                         [weak = app.weak(), callback = callback_](std::string message) {
+                           if (auto app = weak.lock()) deliver(*app, callback, std::move(message));
                          });
     if (!claimed) {
       // Better a second instance than no program at all.
       log::warn(kLogTarget, "single instance is off for this run: " + claimed.error().message);
       return {};
     }
-    if (claimed->outcome == Claim::Outcome::HandedOver) app.exit_now(0);
+    if (claimed->outcome == Claim::Outcome::HandedOver) return fail(ErrorCode::HandedOver, std::string(kHandedOverText));
     std::lock_guard lock(mutex_);
     endpoint_ = std::move(claimed->endpoint);
     return {};
@@ -57,16 +55,14 @@ class SingleInstancePlugin final : public Plugin {
 
  private:
   static void deliver(const AppHandle& app, const Callback& callback, std::string message) {
-    std::weak_ptr<detail::AppState> weak = app.state();
-    app.run_on_main_thread([weak, callback, message = std::move(message)] {
-      auto state = weak.lock();
-      if (!state) return;
-      AppHandle app(state);
+    app.run_on_main_thread([weak = app.weak(), callback, message = std::move(message)] {
+      auto app = weak.lock();
+      if (!app) return;
       try {
         auto handover = decode_handover(message);
-        if (auto links = app.plugin_as<deep_link::DeepLink>(deep_link::kPluginName))
-          links->take_command_line(app, handover.args);
-        if (callback) callback(app, std::move(handover.args), std::move(handover.cwd));
+        // The plugins first (the deep-link step), then the program.
+        app->announce_second_launch(SecondLaunch{handover.args, handover.cwd});
+        if (callback) callback(*app, std::move(handover.args), std::move(handover.cwd));
       } catch (const std::exception& e) {
         log::error(kLogTarget, std::string("single instance: the second-launch callback failed: ") + e.what());
       }

@@ -112,6 +112,8 @@ class GtkRuntime final : public Runtime {
 
 }  // namespace
 
+Origins origins() { return custom_scheme_origins(); }
+
 RuntimeFactory factory() {
   return []() -> std::unique_ptr<Runtime> { return std::make_unique<GtkRuntime>(); };
 }

@@ -7,7 +7,9 @@
 
 #include "casement/log.hpp"
 #include "casement/origins.hpp"
-#include "core/ipc_channel.hpp"
+#include "casement/runtime/gtk.hpp"
+#include "runtime/common/ipc_channel.hpp"
+#include "runtime/common/origin_judge.hpp"
 #include "runtime/gtk/gtk_window.hpp"
 
 namespace casement::runtime::gtk {
@@ -145,7 +147,7 @@ void serve_channel_request(Engine& engine, WebKitURISchemeRequest* request) {
 
   const char* page = webkit_web_view_get_uri(view);
   IpcRequest call{std::move(target->name), std::move(*body), core->label,
-                  origins::judge(page ? page : "", request_origin(request))};
+                  detail::judge(origins().page, page ? page : "", request_origin(request))};
 
   auto held = std::make_shared<HeldRequest>(request);
   std::weak_ptr<TaskQueue> queue = engine.queue;
@@ -197,8 +199,8 @@ void register_scheme(const std::shared_ptr<Engine>& engine, std::string_view sch
 }  // namespace
 
 void register_schemes(const std::shared_ptr<Engine>& engine) {
-  register_scheme(engine, origins::kShellScheme, on_request<serve_page_request>);
-  register_scheme(engine, origins::kChannelScheme, on_request<serve_channel_request>);
+  register_scheme(engine, casement::origins::kShellScheme, on_request<serve_page_request>);
+  register_scheme(engine, casement::origins::kChannelScheme, on_request<serve_channel_request>);
 }
 
 }  // namespace casement::runtime::gtk

@@ -3,15 +3,15 @@
 #include <exception>
 
 #include "casement/log.hpp"
-#include "casement/origins.hpp"
-#include "core/bridge_script.hpp"
+#include "casement/runtime/gtk.hpp"
+#include "runtime/common/bridge_script.hpp"
+#include "runtime/common/origin_judge.hpp"
 
 namespace casement::runtime::gtk {
 
 namespace {
 
 constexpr std::string_view kTarget = "casement";
-constexpr std::string_view kWindowGone = "the window no longer exists";
 // Runs in the page, with the batch text as its one argument; the bridge's
 // deliver() answers true. A function call, not a script built from the data.
 constexpr const char* kDeliverBody = "return window.__CASEMENT_INTERNALS__.deliver(batch);";
@@ -125,7 +125,7 @@ GtkWidget* make_web_view(const std::shared_ptr<Engine>& engine, const WindowSett
     webkit_user_content_manager_add_script(content.get(), script);
     webkit_user_script_unref(script);
   };
-  add_script(detail::ipc_bridge_script(origins::channel_origin() + "/", settings.label));
+  add_script(detail::ipc_bridge_script(origins().channel + "/", settings.label));
   for (const auto& script : delegate.init_scripts()) add_script(script);
 
   GObjectPtr<WebKitSettings> web_settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
@@ -234,13 +234,13 @@ class GtkWindowBackend final : public WindowBackend {
     return read<bool>([](GtkWindow* w) { return static_cast<bool>(gtk_window_is_active(w)); });
   }
   Result<NativeHandle> native_handle() override {
-    if (!core_->window) return fail(std::string(kWindowGone));
-    if (!gtk_widget_get_realized(core_->window)) return fail(std::string(kHandleUnavailable));
+    if (!core_->window) return fail(ErrorCode::WindowGone, std::string(kWindowGoneText));
+    if (!gtk_widget_get_realized(core_->window)) return fail(ErrorCode::Unavailable, std::string(kHandleUnavailable));
     return static_cast<NativeHandle>(core_->window);
   }
   Result<void> close() override {
     GtkWidget* window = core_->window;
-    if (!window) return fail(std::string(kWindowGone));
+    if (!window) return fail(ErrorCode::WindowGone, std::string(kWindowGoneText));
     if (gtk_widget_get_realized(window)) {
       // As the window manager's close button: a delete event, then destroy.
       gtk_window_close(GTK_WINDOW(window));
@@ -256,13 +256,13 @@ class GtkWindowBackend final : public WindowBackend {
  private:
   template <class F>
   Result<void> act(F&& fn) {
-    if (!core_->window) return fail(std::string(kWindowGone));
+    if (!core_->window) return fail(ErrorCode::WindowGone, std::string(kWindowGoneText));
     fn(GTK_WINDOW(core_->window));
     return {};
   }
   template <class T, class F>
   Result<T> read(F&& fn) {
-    if (!core_->window) return fail(std::string(kWindowGone));
+    if (!core_->window) return fail(ErrorCode::WindowGone, std::string(kWindowGoneText));
     return fn(GTK_WINDOW(core_->window));
   }
 
@@ -342,7 +342,7 @@ Result<std::unique_ptr<WindowBackend>> create_gtk_window(const std::shared_ptr<E
   connect(view, "load-changed", on_load_changed, core);
   connect(view, "web-process-terminated", on_web_process_terminated, core);
 
-  webkit_web_view_load_uri(core->view, origins::window_url(settings.url).c_str());
+  webkit_web_view_load_uri(core->view, detail::window_url(origins(), settings.url).c_str());
   if (settings.visible) {
     if (settings.focus)
       gtk_window_present(GTK_WINDOW(window));

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "casement/runtime.hpp"
-#include "core/page_events.hpp"
+#include "runtime/common/page_events.hpp"
 #include "runtime/gtk/gobject_ptr.hpp"
 #include "runtime/gtk/task_queue.hpp"
 

@@ -2,6 +2,7 @@
 #include <future>
 
 #include "casement/runtime/mock.hpp"
+#include "core/guard.hpp"
 
 namespace casement::runtime::mock {
 
@@ -105,7 +106,7 @@ class MockWindow final : public WindowBackend {
   Result<NativeHandle> native_handle() override {
     std::lock_guard lock(sys_->mutex);
     auto it = sys_->windows.find(label_);
-    if (it == sys_->windows.end() || !it->second.realized) return fail(std::string(kHandleUnavailable));
+    if (it == sys_->windows.end() || !it->second.realized) return fail(ErrorCode::Unavailable, std::string(kHandleUnavailable));
     return static_cast<NativeHandle>(&it->second);
   }
   Result<void> close() override {
@@ -132,7 +133,7 @@ class MockWindow final : public WindowBackend {
   Result<void> change(const char* what, F&& fn) {
     std::lock_guard lock(sys_->mutex);
     auto it = sys_->windows.find(label_);
-    if (it == sys_->windows.end()) return fail("the window no longer exists");
+    if (it == sys_->windows.end()) return fail(ErrorCode::WindowGone, std::string(kWindowGoneText));
     sys_->journal.push_back(label_ + ":" + what);
     fn(it->second);
     return {};
@@ -141,7 +142,7 @@ class MockWindow final : public WindowBackend {
   Result<T> read(F&& fn) {
     std::lock_guard lock(sys_->mutex);
     auto it = sys_->windows.find(label_);
-    if (it == sys_->windows.end()) return fail("the window no longer exists");
+    if (it == sys_->windows.end()) return fail(ErrorCode::WindowGone, std::string(kWindowGoneText));
     return fn(it->second);
   }
 
@@ -183,7 +184,7 @@ class MockRuntime final : public Runtime {
         task = std::move(sys_->tasks.front());
         sys_->tasks.pop_front();
       }
-      task();
+      core::guarded("a task on the main thread", task);
     }
     std::lock_guard lock(sys_->mutex);
     sys_->running = false;
@@ -234,6 +235,8 @@ class MockRuntime final : public Runtime {
 }  // namespace
 
 System::System() : impl_(std::make_shared<Impl>()) {}
+
+Origins origins() { return custom_scheme_origins(); }
 
 std::shared_ptr<System> System::create() { return std::shared_ptr<System>(new System()); }
 

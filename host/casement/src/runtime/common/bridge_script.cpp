@@ -1,4 +1,4 @@
-#include "core/bridge_script.hpp"
+#include "runtime/common/bridge_script.hpp"
 
 #include "casement/json.hpp"
 

@@ -1,9 +1,9 @@
 // The core module `event`: the page's listeners and the events it sends.
 
 #include "casement/app.hpp"
-#include "core/app_state.hpp"
 #include "casement/command_args.hpp"
-#include "core/core_modules.hpp"
+#include "core/app_core.hpp"
+#include "modules/core_modules.hpp"
 
 namespace casement::detail {
 
@@ -36,14 +36,14 @@ class EventModule final : public Plugin {
  private:
   static Result<std::string> event_name(const CommandArgs& args) {
     auto event = args.required_string("event");
-    if (event && !valid_event_name(*event)) return args.error("event", kBadEventNameText);
+    if (event && !core::valid_event_name(*event)) return args.error("event", core::kBadEventNameText);
     return event;
   }
 
   static Result<Json> listen(const AppHandle& app, const CommandArgs& args, const Invoke& call) {
     auto event = event_name(args);
     if (!event) return std::unexpected(event.error());
-    return Json(app.state()->events.add(call.webview, std::move(*event)));
+    return Json(core::Access::core(app).events().pages().add(call.webview, std::move(*event)));
   }
 
   static Result<Json> unlisten(const AppHandle& app, const CommandArgs& args, const Invoke& call) {
@@ -52,14 +52,14 @@ class EventModule final : public Plugin {
     auto id = args.required_u64("eventId");
     if (!id) return std::unexpected(id.error());
     // Removing a listener that is gone already is no fault of the page's.
-    app.state()->events.remove(call.webview, *id);
+    core::Access::core(app).events().pages().remove(call.webview, *id);
     return Json(nullptr);
   }
 
   static Result<Json> emit(const AppHandle& app, const CommandArgs& args) {
     auto event = event_name(args);
     if (!event) return std::unexpected(event.error());
-    if (auto sent = app.emit(*event, args.value_or_null("payload")); !sent) return std::unexpected(sent.error());
+    app.emit(*event, args.value_or_null("payload"));
     return Json(nullptr);
   }
 
@@ -84,8 +84,10 @@ class EventModule final : public Plugin {
       return args.error("target", invalid_type_text(*target, "a window label"));
     }
     Json payload = args.value_or_null("payload");
-    auto sent = label ? app.emit_to(*label, *event, std::move(payload)) : app.emit(*event, std::move(payload));
-    if (!sent) return std::unexpected(sent.error());
+    if (label)
+      app.emit_to(*label, *event, std::move(payload));
+    else
+      app.emit(*event, std::move(payload));
     return Json(nullptr);
   }
 };

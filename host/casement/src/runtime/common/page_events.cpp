@@ -1,7 +1,7 @@
-#include "core/page_events.hpp"
+#include "runtime/common/page_events.hpp"
 
 #include "casement/json.hpp"
-#include "core/ipc_channel.hpp"
+#include "runtime/common/ipc_channel.hpp"
 
 namespace casement::detail {
 

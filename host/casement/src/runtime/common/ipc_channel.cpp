@@ -1,4 +1,4 @@
-#include "core/ipc_channel.hpp"
+#include "runtime/common/ipc_channel.hpp"
 
 #include "core/text.hpp"
 

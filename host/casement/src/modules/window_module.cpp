@@ -7,13 +7,11 @@
 
 #include "casement/app.hpp"
 #include "casement/command_args.hpp"
-#include "core/core_modules.hpp"
+#include "modules/core_modules.hpp"
 
 namespace casement::detail {
 
 namespace {
-
-constexpr std::string_view kWindowNotFound = "window not found";
 
 template <class T>
 Result<Json> to_json(Result<T> r) {
@@ -65,7 +63,7 @@ class WindowModule final : public Plugin {
     }
     auto window = app.get_window(label->value_or(call.window));
     if (!window) {
-      call.resolver.reject(Json(std::string(kWindowNotFound)));
+      call.resolver.reject(Json(std::string(kWindowNotFoundText)));
       return true;
     }
     auto result = it->second(*window, args);
