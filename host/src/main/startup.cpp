@@ -46,7 +46,7 @@ Started start(StartOptions options) {
   casement::Builder builder;
   builder.runtime(options.runtime);
   builder.plugin(casement::plugins::os::make());
-  builder.invoke_handler(make_command_handler(system_platform()));
+  builder.invoke_handler(make_command_handler(options.platform ? std::move(*options.platform) : system_platform()));
   builder.plugin(casement::plugins::dialog::make());
   builder.plugin(casement::plugins::single_instance::make(on_second_launch, {.command_line = options.command_line}));
   builder.plugin(casement::plugins::deep_link::make({.command_line = options.command_line}));

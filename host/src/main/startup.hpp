@@ -8,6 +8,7 @@
 #include "casement/app.hpp"
 #include "casement/command_line.hpp"
 #include "casement/origins.hpp"
+#include "main/host_platform.hpp"
 
 namespace tessle::host {
 
@@ -31,6 +32,8 @@ struct StartOptions {
   // The command line the plugins see; absent (the product): the process's
   // own, which the plugins read themselves.
   std::optional<casement::CommandLine> command_line = std::nullopt;
+  // The platform side of the host commands; absent: the system's.
+  std::optional<HostPlatform> platform = std::nullopt;
 };
 
 // How a start ended before the event loop: the application to run, or the

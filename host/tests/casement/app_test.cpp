@@ -6,7 +6,7 @@
 
 #include "casement/app.hpp"
 #include "casement/runtime/mock.hpp"
-#include "test_support/mock_app.hpp"
+#include "test_support/shell.hpp"
 
 using casement::Json;
 using casement::runtime::mock::System;
@@ -41,33 +41,49 @@ class RecordingPlugin final : public casement::Plugin {
 
 class FailingPlugin final : public casement::Plugin {
  public:
+  explicit FailingPlugin(casement::Error error) : error_(std::move(error)) {}
   std::string_view name() const override { return "broken"; }
   casement::Result<void> initialize(const casement::AppHandle&, const Json&) override {
-    return casement::fail("no way");
+    return std::unexpected(error_);
   }
+
+ private:
+  casement::Error error_;
 };
 
-casement::App plain_app(const std::shared_ptr<System>& system) {
-  casement::Builder builder;
-  builder.runtime(system->factory());
-  auto app = builder.build(test_support::minimal_context());
-  EXPECT_TRUE(app);
-  return std::move(*app);
-}
+// Notes the hooks the shell calls, and can throw from them.
+class HookPlugin final : public casement::Plugin {
+ public:
+  HookPlugin(std::string name, std::vector<std::string>& seen, bool throws = false)
+      : name_(std::move(name)), seen_(seen), throws_(throws) {}
+  std::string_view name() const override { return name_; }
+  void on_run_event(const casement::AppHandle&, const casement::RunEvent& event) override {
+    if (std::holds_alternative<casement::run_event::Ready>(event)) note("ready");
+  }
+  void on_second_launch(const casement::AppHandle&, const casement::SecondLaunch& launch) override {
+    note("second " + launch.args.back());
+  }
+  void on_exit(const casement::AppHandle&) override { note("exit"); }
+
+ private:
+  void note(const std::string& what) {
+    seen_.push_back(name_ + " " + what);
+    if (throws_) throw std::runtime_error("hook " + what);
+  }
+  std::string name_;
+  std::vector<std::string>& seen_;
+  bool throws_;
+};
 
 }  // namespace
 
 TEST(Builder, StartsPluginsInRegistrationOrderWithTheirSettings) {
   StartLog log;
-  auto context = test_support::minimal_context();
-  context.config.plugins["second"] = Json{{"x", 1}};
-  context.config.plugins["unused"] = Json{{"y", 2}};
-  auto system = System::create();
-  casement::Builder builder;
-  builder.runtime(system->factory());
-  for (const char* name : {"third", "second", "first"})
-    builder.plugin(std::make_shared<RecordingPlugin>(name, log));
-  auto app = builder.build(std::move(context));
+  test_support::ShellSpec spec;
+  spec.context.config.plugins["second"] = Json{{"x", 1}};
+  spec.context.config.plugins["unused"] = Json{{"y", 2}};
+  for (const char* name : {"third", "second", "first"}) spec.plugins.push_back(std::make_shared<RecordingPlugin>(name, log));
+  auto app = test_support::build_shell(spec, System::create());
   ASSERT_TRUE(app) << app.error().message;
 
   ASSERT_EQ(log.started.size(), 3u);
@@ -83,37 +99,64 @@ TEST(Builder, StartsPluginsInRegistrationOrderWithTheirSettings) {
   EXPECT_NE(std::find(names.begin() + 3, names.end(), "window"), names.end());
 }
 
-TEST(Builder, APluginThatFailsToStartFailsTheBuild) {
-  StartLog log;
-  auto system = System::create();
-  casement::Builder builder;
-  builder.runtime(system->factory())
-      .plugin(std::make_shared<FailingPlugin>())
-      .plugin(std::make_shared<RecordingPlugin>("later", log));
-  auto app = builder.build(test_support::minimal_context());
-  ASSERT_FALSE(app);
-  EXPECT_EQ(app.error().message, "plugin broken failed to initialise: no way");
-  EXPECT_TRUE(log.started.empty()) << "a plugin after the failing one must not start";
+TEST(Builder, APluginThatFailsToStartFailsTheBuildAndTheStartedOnesAreCleanedUp) {
+  struct Case {
+    casement::Error error;
+    casement::ErrorCode code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {casement::Error("no way"), casement::ErrorCode::Failed, "plugin broken failed to initialise: no way"},
+      // A launch that handed itself over is no failure of the plugin's: kept as it is.
+      {casement::Error(casement::ErrorCode::HandedOver, "handed over"), casement::ErrorCode::HandedOver,
+       "handed over"},
+  };
+  for (const auto& c : cases) {
+    StartLog log;
+    std::vector<std::string> seen;
+    test_support::ShellSpec spec;
+    spec.plugins = {std::make_shared<HookPlugin>("earlier", seen), std::make_shared<FailingPlugin>(c.error),
+                    std::make_shared<RecordingPlugin>("later", log)};
+    auto app = test_support::build_shell(spec, System::create());
+    ASSERT_FALSE(app);
+    EXPECT_EQ(app.error().code, c.code);
+    EXPECT_EQ(app.error().message, c.message);
+    EXPECT_TRUE(log.started.empty()) << "a plugin after the failing one must not start";
+    EXPECT_EQ(seen, std::vector<std::string>{"earlier exit"});
+  }
+}
+
+TEST(Plugins, HooksRunInRegistrationOrderAndAThrowingHookStopsNoOther) {
+  std::vector<std::string> seen;
+  test_support::ShellSpec spec;
+  spec.plugins = {std::make_shared<HookPlugin>("a", seen, true), std::make_shared<HookPlugin>("b", seen)};
+  auto running = test_support::make_shell(std::move(spec));
+  ASSERT_TRUE(running);
+  running->settle();
+  auto app = running->handle();
+  running->system().post_and_wait([&] {
+    app.announce_second_launch({{"/opt/app", "link"}, "/"});
+  });
+  EXPECT_EQ(running->stop(0), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"a ready", "b ready", "a second link", "b second link", "a exit",
+                                            "b exit"}));
 }
 
 class Router : public ::testing::Test {
  protected:
   void start(bool with_authority) {
-    auto context = test_support::minimal_context();
-    if (with_authority) context.permissionAuthority = std::make_shared<test_support::AllowAll>();
-    auto system = System::create();
-    casement::Builder builder;
-    builder.runtime(system->factory())
-        .plugin(std::make_shared<RecordingPlugin>("deep-link", log_))
-        .invoke_handler([this](const casement::AppHandle&, casement::Invoke& call) {
-          handler_saw_.push_back(call.command);
-          if (call.command != "set_dock_badge") return false;
-          call.resolver.resolve(nullptr);
-          return true;
-        });
-    auto app = builder.build(std::move(context));
-    ASSERT_TRUE(app);
-    running_ = std::make_unique<test_support::RunningApp>(std::move(*app), system);
+    running_ = test_support::make_shell({
+        .plugins = {std::make_shared<RecordingPlugin>("deep-link", log_)},
+        .handler =
+            [this](const casement::AppHandle&, casement::Invoke& call) {
+              handler_saw_.push_back(call.command);
+              if (call.command != "set_dock_badge") return false;
+              call.resolver.resolve(nullptr);
+              return true;
+            },
+        .allow_all = with_authority,
+    });
+    ASSERT_TRUE(running_);
   }
   casement::InvokeResponse call(std::string cmd, Json args = Json::object(),
                                 casement::Origin origin = casement::Origin::local()) {
@@ -183,9 +226,10 @@ TEST(Resolver, AnswersExactlyOnceAndADroppedCallIsRejected) {
 }
 
 TEST(AppHandle, EmitsToNativeListenersAndEveryPageFromAnyThread) {
-  auto system = System::create();
-  test_support::RunningApp running(plain_app(system), system);
-  auto handle = running.handle();
+  auto running = test_support::make_shell({});
+  ASSERT_TRUE(running);
+  auto& system = running->system();
+  auto handle = running->handle();
 
   std::promise<std::pair<std::string, Json>> heard;
   handle.listen_any([&](const std::string& e, const Json& p) {
@@ -195,16 +239,18 @@ TEST(AppHandle, EmitsToNativeListenersAndEveryPageFromAnyThread) {
   worker.join();
   auto got = heard.get_future().get();
   EXPECT_EQ(got.second, (Json{{"n", 7}}));
-  system->post_and_wait([] {});
+  system.post_and_wait([] {});
   bool delivered = false;
-  for (auto& e : system->events())
+  for (auto& e : system.events())
     if (e.name == "from-worker" && e.window == "main" && e.payload == Json{{"n", 7}}) delivered = true;
   EXPECT_TRUE(delivered);
 }
 
 TEST(Window, OperationsFromAWorkerThreadHopToTheMainThread) {
-  auto system = System::create();
-  test_support::RunningApp running(plain_app(system), system);
+  auto shell = test_support::make_shell({});
+  ASSERT_TRUE(shell);
+  auto& running = *shell;
+  auto* system = &running.system();
   auto main = running.handle().get_window("main");
   ASSERT_TRUE(main);
   ASSERT_TRUE(main->set_title("Changed"));
@@ -213,6 +259,7 @@ TEST(Window, OperationsFromAWorkerThreadHopToTheMainThread) {
   system->set_realized("main", false);
   auto handle = main->native_handle();
   ASSERT_FALSE(handle);
+  EXPECT_EQ(handle.error().code, casement::ErrorCode::Unavailable);
   EXPECT_EQ(handle.error().message, "the underlying handle is not available");
   EXPECT_FALSE(running.handle().get_window("other"));
 
@@ -220,5 +267,8 @@ TEST(Window, OperationsFromAWorkerThreadHopToTheMainThread) {
   system->user_close("main");
   EXPECT_EQ(running.join(), 0);
   EXPECT_FALSE(running.handle().get_window("main"));
-  EXPECT_FALSE(main->show());
+  auto gone = main->show();
+  ASSERT_FALSE(gone);
+  EXPECT_EQ(gone.error().code, casement::ErrorCode::WindowGone);
+  EXPECT_EQ(gone.error().message, "the window no longer exists");
 }

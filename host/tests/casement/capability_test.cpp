@@ -4,7 +4,7 @@
 #include "casement/acl/capability_resolver.hpp"
 #include "casement/app.hpp"
 #include "casement/runtime/mock.hpp"
-#include "test_support/mock_app.hpp"
+#include "test_support/shell.hpp"
 
 using casement::Json;
 using casement::Origin;
@@ -205,18 +205,15 @@ TEST(CapabilityAuthority, TheRouterChecksApplicationCommandsOnlyWhenTheCapabilit
   for (bool checked : {false, true}) {
     ResolvedCapability capability;
     capability.appCommandsChecked = checked;
-    auto context = test_support::minimal_context();
-    context.permissionAuthority = std::make_shared<CapabilityAuthority>(std::move(capability), nullptr);
-    auto system = casement::runtime::mock::System::create();
-    casement::Builder builder;
-    builder.runtime(system->factory()).invoke_handler([](const casement::AppHandle&, casement::Invoke& call) {
+    test_support::ShellSpec spec;
+    spec.context.permissionAuthority = std::make_shared<CapabilityAuthority>(std::move(capability), nullptr);
+    spec.handler = [](const casement::AppHandle&, casement::Invoke& call) {
       call.resolver.resolve(Json("handled"));
       return true;
-    });
-    auto app = builder.build(std::move(context));
-    ASSERT_TRUE(app);
-    test_support::RunningApp running(std::move(*app), system);
-    auto answer = system->invoke_wait("main", "own_command", Json::object());
+    };
+    auto running = test_support::make_shell(std::move(spec));
+    ASSERT_TRUE(running);
+    auto answer = running->system().invoke_wait("main", "own_command", Json::object());
     EXPECT_EQ(answer.ok, !checked);
     EXPECT_EQ(std::get<Json>(answer.value),
               checked ? Json("Command own_command not allowed by ACL") : Json("handled"));

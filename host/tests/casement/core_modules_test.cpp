@@ -8,7 +8,7 @@
 #include "casement/app.hpp"
 #include "casement/runtime/mock.hpp"
 #include "core/app_core.hpp"
-#include "test_support/mock_app.hpp"
+#include "test_support/shell.hpp"
 
 namespace {
 
@@ -20,15 +20,14 @@ namespace mock = casement::runtime::mock;
 class CoreModules : public ::testing::Test {
  protected:
   void SetUp() override {
-    casement::Context context = test_support::minimal_context();
+    test_support::ShellSpec spec{.allow_all = true};
     casement::WindowSettings other;
     other.label = "other";
     other.title = "Other";
-    context.config.windows.push_back(other);
-    context.permissionAuthority = std::make_shared<test_support::AllowAll>();
-    auto built = casement::Builder().runtime(sys->factory()).build(std::move(context));
-    ASSERT_TRUE(built) << built.error().message;
-    app.emplace(std::move(*built), sys);
+    spec.context.config.windows.push_back(other);
+    app = test_support::make_shell(std::move(spec));
+    ASSERT_TRUE(app);
+    sys = &app->system();
   }
 
   InvokeResponse call(const std::string& command, Json args) {
@@ -41,8 +40,8 @@ class CoreModules : public ::testing::Test {
     return r.ok ? "" : value(r).get<std::string>();
   }
 
-  std::shared_ptr<mock::System> sys = mock::System::create();
-  std::optional<test_support::RunningApp> app;
+  std::unique_ptr<test_support::RunningApp> app;
+  mock::System* sys = nullptr;
 };
 
 TEST_F(CoreModules, ListenRegistersTheWebViewAndUnlistenRemovesIt) {

@@ -5,7 +5,7 @@
 
 #include "casement/plugins/deep_link.hpp"
 #include "plugins/deep_link/desktop_entry.hpp"
-#include "test_support/mock_app.hpp"
+#include "test_support/shell.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -24,14 +24,10 @@ casement::Result<casement::App> build(casement::CommandLine command_line, Json s
                                       std::shared_ptr<deep_link::DeepLink>* plugin = nullptr) {
   auto made = deep_link::make({.command_line = std::move(command_line)});
   if (plugin) *plugin = made;
-  casement::Builder builder;
-  builder.runtime(system->factory());
-  builder.plugin(made);
-  auto context = test_support::minimal_context();
-  context.config.productName = "Tessle";
-  context.permissionAuthority = std::make_shared<test_support::AllowAll>();
-  context.config.plugins["deep-link"] = std::move(settings);
-  return builder.build(std::move(context));
+  test_support::ShellSpec spec{.plugins = {made}, .allow_all = true};
+  spec.context.config.productName = "Tessle";
+  spec.context.config.plugins["deep-link"] = std::move(settings);
+  return test_support::build_shell(spec, system);
 }
 
 struct Started {

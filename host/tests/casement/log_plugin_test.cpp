@@ -66,19 +66,17 @@ TEST_F(LogFile, DirectoryThatCannotBeMadeFails) {
 
 #include "casement/app.hpp"
 #include "casement/runtime/mock.hpp"
-#include "test_support/mock_app.hpp"
+#include "test_support/shell.hpp"
 
 TEST_F(LogFile, PluginWritesWholeLinesFromManyThreads) {
   test_support::ScopedEnv data_home("XDG_DATA_HOME", (tmp.path() / "data").string());
-  auto system = casement::runtime::mock::System::create();
   casement::plugins::log::Settings settings;
   settings.level = Level::Trace;
   settings.to_stdout = false;
-  casement::Builder builder;
-  builder.runtime(system->factory()).plugin(casement::plugins::log::Builder().settings(settings).build());
-  auto context = test_support::minimal_context("com.example.logtest");
-  context.package_info.name = "Tessle";
-  auto app = builder.build(std::move(context));
+  test_support::ShellSpec spec{.context = test_support::minimal_context("com.example.logtest"),
+                               .plugins = {casement::plugins::log::Builder().settings(settings).build()}};
+  spec.context.package_info.name = "Tessle";
+  auto app = test_support::build_shell(spec, casement::runtime::mock::System::create());
   ASSERT_TRUE(app) << app.error().message;
 
   const fs::path file = tmp.path() / "data" / "com.example.logtest" / "logs" / "Tessle.log";

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "main/lifecycle.hpp"
-#include "test_support/mock_app.hpp"
+#include "test_support/shell.hpp"
 
 using casement::runtime::mock::ReceivedEvent;
 using test_support::RunningApp;
@@ -19,22 +19,10 @@ std::vector<std::string> names(const std::vector<ReceivedEvent>& events) {
 // The host's run-event callback and, if asked, its window-event handler, on
 // windows with these labels.
 std::unique_ptr<RunningApp> start(const std::vector<std::string>& windows, bool window_handler) {
-  auto system = casement::runtime::mock::System::create();
-  casement::Builder builder;
-  builder.runtime(system->factory());
-  if (window_handler) builder.on_window_event(tessle::host::on_window_event);
-  auto context = test_support::minimal_context();
-  auto settings = context.config.windows.front();
-  context.config.windows.clear();
-  for (auto& label : windows) {
-    settings.label = label;
-    context.config.windows.push_back(settings);
-  }
-  auto app = builder.build(std::move(context));
-  EXPECT_TRUE(app) << app.error().message;
-  if (!app) return nullptr;
-  auto running = std::make_unique<RunningApp>(std::move(*app), system, tessle::host::on_run_event);
-  running->settle();
+  test_support::ShellSpec spec{.run_callback = tessle::host::on_run_event, .windows = windows};
+  if (window_handler) spec.window_handlers.push_back(tessle::host::on_window_event);
+  auto running = test_support::make_shell(std::move(spec));
+  if (running) running->settle();
   return running;
 }
 

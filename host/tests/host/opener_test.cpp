@@ -14,7 +14,7 @@
 #include "casement/runtime/mock.hpp"
 #include "context/app_context.hpp"
 #include "test_support/host_app.hpp"
-#include "test_support/mock_app.hpp"
+#include "test_support/shell.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -54,12 +54,11 @@ class Opener : public ::testing::Test {
   void start(std::string program) {
     auto context = tessle::context::build_context(casement::custom_scheme_origins());
     ASSERT_TRUE(context) << context.error().message;
-    casement::Builder builder;
-    builder.runtime(system_->factory());
-    builder.plugin(casement::plugins::opener::make({.open_js_links_on_click = true, .program = std::move(program)}));
-    auto app = builder.build(std::move(*context));
-    ASSERT_TRUE(app) << app.error().message;
-    app_.emplace(std::move(*app), system_);
+    app_ = test_support::make_shell(
+        {.context = std::move(*context),
+         .plugins = {casement::plugins::opener::make({.open_js_links_on_click = true, .program = std::move(program)})}});
+    ASSERT_TRUE(app_);
+    system_ = &app_->system();
   }
 
   casement::InvokeResponse open(Json args) {
@@ -69,8 +68,8 @@ class Opener : public ::testing::Test {
   fs::path opened() const { return tmp_.path() / "opened"; }
 
   test_support::TempDir tmp_;
-  std::shared_ptr<casement::runtime::mock::System> system_ = casement::runtime::mock::System::create();
-  std::optional<test_support::RunningApp> app_;
+  std::unique_ptr<test_support::RunningApp> app_;
+  casement::runtime::mock::System* system_ = nullptr;
 };
 
 TEST_F(Opener, MailAndWebLinksOpenWithExactlyTheCheckedUrl) {
@@ -115,7 +114,6 @@ TEST_F(Opener, OtherSchemesAndBadArgumentsAreRefusedAndNothingOpens) {
 
 TEST_F(Opener, AnOpenerThatCannotStartFailsTheCall) {
   app_.reset();
-  system_ = casement::runtime::mock::System::create();
   start((tmp_.path() / "missing-opener").string());
   auto answer = open(Json{{"url", "https://example.org/"}});
   EXPECT_FALSE(answer.ok);

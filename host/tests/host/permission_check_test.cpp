@@ -7,7 +7,7 @@
 #include "casement/runtime/mock.hpp"
 #include "context/app_context.hpp"
 #include "main/startup.hpp"
-#include "test_support/mock_app.hpp"
+#include "test_support/shell.hpp"
 #include "test_support/temp_dir.hpp"
 
 using casement::Json;
@@ -46,17 +46,15 @@ TEST(PermissionCheck, TheHostsOwnCommandsGoStraightToItsHandler) {
   ASSERT_TRUE(context) << context.error().message;
   std::mutex mutex;
   std::vector<std::string> handled;
-  auto system = casement::runtime::mock::System::create();
-  casement::Builder builder;
-  builder.runtime(system->factory()).invoke_handler([&](const casement::AppHandle&, casement::Invoke& call) {
-    std::lock_guard lock(mutex);
-    handled.push_back(call.command);
-    call.resolver.resolve(nullptr);
-    return true;
-  });
-  auto app = builder.build(std::move(*context));
-  ASSERT_TRUE(app) << app.error().message;
-  test_support::RunningApp running(std::move(*app), system);
+  auto running = test_support::make_shell({.context = std::move(*context),
+                                           .handler = [&](const casement::AppHandle&, casement::Invoke& call) {
+                                             std::lock_guard lock(mutex);
+                                             handled.push_back(call.command);
+                                             call.resolver.resolve(nullptr);
+                                             return true;
+                                           }});
+  ASSERT_TRUE(running);
+  auto* system = &running->system();
   for (const char* command : {"set_taskbar_badge", "send_native_notification"}) {
     auto answer = system->invoke_wait("main", command, Json{{"count", 3}});
     EXPECT_TRUE(answer.ok) << command;

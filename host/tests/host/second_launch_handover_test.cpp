@@ -12,7 +12,7 @@
 #include "main/lifecycle.hpp"
 #include "plugins/single_instance/handover.hpp"
 #include "plugins/single_instance/transport.hpp"
-#include "test_support/mock_app.hpp"
+#include "test_support/shell.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -24,24 +24,21 @@ namespace {
 class SecondLaunchHandover : public ::testing::Test {
  protected:
   void SetUp() override {
-    casement::Builder builder;
-    builder.plugin(single_instance::make(
-        [this](const casement::AppHandle& app, std::vector<std::string> args, std::string cwd) {
-          on_main = on_main && app.is_main_thread();
-          ++calls;
-          tessle::host::on_second_launch(app, std::move(args), std::move(cwd));
-        },
-        {.command_line = casement::CommandLine{"/opt/tessle"}}));
-    builder.plugin(deep_link::make({.command_line = casement::CommandLine{"/opt/tessle"}}));
-    builder.on_window_event(tessle::host::on_window_event);
-    auto system = casement::runtime::mock::System::create();
-    builder.runtime(system->factory());
-    auto context = test_support::minimal_context();
-    context.permissionAuthority = std::make_shared<test_support::AllowAll>();
-    context.config.plugins["deep-link"] = Json{{"desktop", {{"schemes", {"corvantel-tessle-prod"}}}}};
-    auto built = builder.build(std::move(context));
-    ASSERT_TRUE(built) << built.error().message;
-    app = std::make_unique<test_support::RunningApp>(std::move(*built), system, tessle::host::on_run_event);
+    test_support::ShellSpec spec{
+        .plugins = {single_instance::make(
+                        [this](const casement::AppHandle& app, std::vector<std::string> args, std::string cwd) {
+                          on_main = on_main && app.is_main_thread();
+                          ++calls;
+                          tessle::host::on_second_launch(app, std::move(args), std::move(cwd));
+                        },
+                        {.command_line = casement::CommandLine{"/opt/tessle"}}),
+                    deep_link::make({.command_line = casement::CommandLine{"/opt/tessle"}})},
+        .window_handlers = {tessle::host::on_window_event},
+        .run_callback = tessle::host::on_run_event,
+        .allow_all = true};
+    spec.context.config.plugins["deep-link"] = Json{{"desktop", {{"schemes", {"corvantel-tessle-prod"}}}}};
+    app = test_support::make_shell(std::move(spec));
+    ASSERT_TRUE(app);
     app->system().user_minimize("main");
     app->settle();
     app->system().clear_journal();

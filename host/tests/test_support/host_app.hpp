@@ -16,7 +16,7 @@
 #include "casement/runtime/mock.hpp"
 #include "context/app_context.hpp"
 #include "main/commands.hpp"
-#include "test_support/mock_app.hpp"
+#include "test_support/shell.hpp"
 
 namespace test_support {
 

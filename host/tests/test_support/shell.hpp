@@ -1,10 +1,14 @@
 #pragma once
 
-// A shell on the mock runtime whose event loop runs on a thread of its own,
-// so that a test can drive it the way a page and a user would.
+// The one way tests make a shell: on the mock runtime, with its event loop on
+// a thread of its own, so that a test can drive it the way a page and a user
+// would.
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "casement/app.hpp"
 #include "casement/runtime/mock.hpp"
@@ -74,5 +78,49 @@ class RunningApp {
   std::thread loop_;
   int exit_code_ = -1;
 };
+
+// What a test's shell is made of. Everything is optional.
+struct ShellSpec {
+  casement::Context context = minimal_context();
+  std::vector<std::shared_ptr<casement::Plugin>> plugins;
+  casement::CommandHandler handler;
+  std::vector<casement::WindowEventHandler> window_handlers;
+  // Passed to the loop when the shell runs.
+  casement::RunEventCallback run_callback;
+  // Grants every module and plugin command, with no scopes.
+  bool allow_all = false;
+  // Non-empty: windows of these labels, each like the context's first.
+  std::vector<std::string> windows;
+};
+
+inline casement::Result<casement::App> build_shell(ShellSpec& spec,
+                                                   const std::shared_ptr<casement::runtime::mock::System>& system) {
+  if (spec.allow_all) spec.context.permissionAuthority = std::make_shared<AllowAll>();
+  if (!spec.windows.empty()) {
+    auto like = spec.context.config.windows.front();
+    spec.context.config.windows.clear();
+    for (auto& label : spec.windows) {
+      like.label = label;
+      spec.context.config.windows.push_back(like);
+    }
+  }
+  casement::Builder builder;
+  builder.runtime(system->factory());
+  for (auto& plugin : spec.plugins) builder.plugin(plugin);
+  if (spec.handler) builder.invoke_handler(spec.handler);
+  for (auto& handler : spec.window_handlers) builder.on_window_event(handler);
+  return builder.build(std::move(spec.context));
+}
+
+// Built and running; null (and the test failed) when the build fails.
+inline std::unique_ptr<RunningApp> make_shell(ShellSpec spec) {
+  auto system = casement::runtime::mock::System::create();
+  auto app = build_shell(spec, system);
+  if (!app) {
+    ADD_FAILURE() << "the shell did not build: " << app.error().message;
+    return nullptr;
+  }
+  return std::make_unique<RunningApp>(std::move(*app), system, std::move(spec.run_callback));
+}
 
 }  // namespace test_support
