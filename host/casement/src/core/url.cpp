@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/ascii.hpp"
-#include "core/idna.hpp"
+#include "platform/idna.hpp"
 
 namespace casement {
 
