@@ -47,12 +47,7 @@ class DeepLinkPlugin final : public DeepLink {
     identity_ = {app.config().identifier, app.config().productName};
 
     // The first launch's own link. An unreadable command line carries none.
-    CommandLine own;
-    if (options_.command_line) {
-      own = *options_.command_line;
-    } else if (auto read = own_command_line()) {
-      own = std::move(*read);
-    }
+    CommandLine own = command_line_or_own(options_.command_line);
     for (auto& item : own) item = utf8_lossy(item);
     take_command_line(app, own);
     return {};
