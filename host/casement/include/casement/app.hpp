@@ -14,6 +14,7 @@
 #include "casement/error.hpp"
 #include "casement/ipc.hpp"
 #include "casement/json.hpp"
+#include "casement/log.hpp"
 #include "casement/plugin.hpp"
 #include "casement/runtime.hpp"
 #include "casement/window.hpp"
@@ -37,8 +38,6 @@ struct Context {
 };
 
 namespace detail { struct AppState; }
-
-inline constexpr std::string_view kLogTarget = "casement";
 
 // "Command {name} not found": the answer to a name nobody handles.
 std::string command_not_found_text(std::string_view name);

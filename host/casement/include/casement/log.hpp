@@ -4,6 +4,13 @@
 #include <string>
 #include <string_view>
 
+namespace casement {
+
+// The target of what the shell itself logs.
+inline constexpr std::string_view kLogTarget = "casement";
+
+}  // namespace casement
+
 namespace casement::log {
 
 enum class Level { Trace = 0, Debug, Info, Warn, Error };
