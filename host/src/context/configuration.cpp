@@ -26,40 +26,9 @@ std::string directive(const char* name, std::initializer_list<std::string> sourc
 casement::WindowSettings main_window() {
   casement::WindowSettings w;
   w.label = "main";
-  w.create = true;
   w.url = {casement::WindowUrl::Kind::App, "index.html"};
-  w.dragDropEnabled = true;
-  w.center = false;
-  w.width = 800;
-  w.height = 600;
-  w.resizable = true;
-  w.maximizable = true;
-  w.minimizable = true;
-  w.closable = true;
   w.title = "Tessle";
-  w.fullscreen = false;
-  w.focus = true;
-  w.focusable = true;
-  w.transparent = false;
   w.maximized = true;
-  w.visible = true;
-  w.decorations = true;
-  w.alwaysOnBottom = false;
-  w.alwaysOnTop = false;
-  w.visibleOnAllWorkspaces = false;
-  w.contentProtected = false;
-  w.skipTaskbar = false;
-  w.titleBarStyle = casement::TitleBarStyle::Visible;
-  w.hiddenTitle = false;
-  w.acceptFirstMouse = false;
-  w.shadow = true;
-  w.incognito = false;
-  w.zoomHotkeysEnabled = false;
-  w.browserExtensionsEnabled = false;
-  w.useHttpsScheme = false;
-  w.javascriptDisabled = false;
-  w.allowLinkPreview = true;
-  w.disableInputAccessoryView = false;
   return w;
 }
 

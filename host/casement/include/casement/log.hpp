@@ -6,7 +6,7 @@
 
 namespace casement {
 
-// The target of the shell's own log records.
+// The target of what the shell itself logs.
 inline constexpr std::string_view kLogTarget = "casement";
 
 }  // namespace casement

@@ -1,11 +1,23 @@
 #include "casement/acl/glob.hpp"
 
-#include "acl/utf8.hpp"
+#include "core/text.hpp"
 
 namespace casement::acl {
 
-using detail::decode_utf8;
-using detail::fold_ascii;
+namespace {
+
+// The character at `pos` and its byte length. A byte that begins no valid
+// sequence stands for itself, above the Unicode range so that it equals no
+// real code point and no other byte.
+char32_t char_at(std::string_view s, std::size_t pos, std::size_t& length) {
+  const detail::Utf8Step step = detail::decode_utf8(s, pos);
+  length = step.valid ? step.length : 1;
+  return step.valid ? step.code_point : 0x110000 + static_cast<unsigned char>(s[pos]);
+}
+
+}  // namespace
+
+using detail::ascii_lower;
 
 Result<GlobPattern> GlobPattern::compile(std::string_view text) {
   auto make = [](Token::Kind kind) {
@@ -18,7 +30,7 @@ Result<GlobPattern> GlobPattern::compile(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t len = 0;
-    char32_t c = decode_utf8(text, i, len);
+    char32_t c = char_at(text, i, len);
     if (c == '*') {
       // "**" within one string is the same as "*".
       if (p.tokens_.empty() || p.tokens_.back().kind != Token::Kind::AnyRun)
@@ -40,7 +52,7 @@ Result<GlobPattern> GlobPattern::compile(std::string_view text) {
       bool closed = false;
       while (j < text.size()) {
         std::size_t l1 = 0;
-        char32_t lo = decode_utf8(text, j, l1);
+        char32_t lo = char_at(text, j, l1);
         // A "]" right after the opening bracket is a member, not the end.
         if (lo == ']' && !first) {
           closed = true;
@@ -52,7 +64,7 @@ Result<GlobPattern> GlobPattern::compile(std::string_view text) {
         char32_t hi = lo;
         if (j + 1 < text.size() && text[j] == '-' && text[j + 1] != ']') {
           std::size_t l2 = 0;
-          hi = decode_utf8(text, j + 1, l2);
+          hi = char_at(text, j + 1, l2);
           j += 1 + l2;
         }
         set.ranges.emplace_back(lo, hi);
@@ -77,14 +89,14 @@ bool GlobPattern::matches(std::string_view s, bool fold_case) const {
   auto one = [&](const Token& t, char32_t c) {
     switch (t.kind) {
       case Token::Kind::Char:
-        return fold_case ? fold_ascii(t.ch) == fold_ascii(c) : t.ch == c;
+        return fold_case ? ascii_lower(t.ch) == ascii_lower(c) : t.ch == c;
       case Token::Kind::AnyOne:
         return true;
       case Token::Kind::Set: {
         bool in = false;
         for (auto [lo, hi] : t.ranges) {
           if ((lo <= c && c <= hi) ||
-              (fold_case && fold_ascii(lo) <= fold_ascii(c) && fold_ascii(c) <= fold_ascii(hi))) {
+              (fold_case && ascii_lower(lo) <= ascii_lower(c) && ascii_lower(c) <= ascii_lower(hi))) {
             in = true;
             break;
           }
@@ -103,7 +115,7 @@ bool GlobPattern::matches(std::string_view s, bool fold_case) const {
   std::size_t star = std::string::npos, star_pos = 0;
   while (pos < s.size()) {
     std::size_t len = 0;
-    char32_t c = decode_utf8(s, pos, len);
+    char32_t c = char_at(s, pos, len);
     if (t < tokens_.size() && tokens_[t].kind == Token::Kind::AnyRun) {
       star = t++;
       star_pos = pos;
@@ -112,7 +124,7 @@ bool GlobPattern::matches(std::string_view s, bool fold_case) const {
       pos += len;
     } else if (star != std::string::npos) {
       std::size_t skip = 0;
-      decode_utf8(s, star_pos, skip);
+      char_at(s, star_pos, skip);
       star_pos += skip;
       pos = star_pos;
       t = star + 1;

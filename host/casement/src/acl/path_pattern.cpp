@@ -4,7 +4,7 @@
 #include <deque>
 
 #include "casement/acl/glob.hpp"
-#include "core/ascii.hpp"
+#include "core/text.hpp"
 
 namespace casement::acl {
 
@@ -53,7 +53,7 @@ std::optional<std::pair<std::string, std::string_view>> split_root(std::string_v
     auto after = text.substr(static_cast<std::size_t>(parts[1].data() + parts[1].size() - text.data()));
     return std::pair{root, after};
   }
-  if (text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' &&
+  if (text.size() >= 2 && detail::is_ascii_alpha(text[0]) && text[1] == ':' &&
       (text.size() == 2 || is_separator(text[2], style)))
     return std::pair{fold(text.substr(0, 2), style), text.substr(2)};
   return std::nullopt;

@@ -1,8 +1,6 @@
 #include "casement/acl/url_pattern.hpp"
 
-#include <cctype>
-
-#include "core/ascii.hpp"
+#include "core/text.hpp"
 
 namespace casement::acl {
 
@@ -11,8 +9,7 @@ namespace {
 using detail::hex_value;
 
 bool unreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
+  return detail::is_ascii_alnum(static_cast<char>(c)) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
 // One spelling per path segment: escapes of unreserved characters decoded,
@@ -74,10 +71,10 @@ Result<UrlPattern> UrlPattern::compile(std::string_view text) {
   auto colon = text.find(':');
   if (colon == std::string_view::npos || colon == 0) return bad("has no scheme");
   for (std::size_t i = 0; i < colon; ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (!std::isalpha(c) && (i == 0 || (!std::isdigit(c) && c != '+' && c != '-' && c != '.')))
+    const char c = text[i];
+    if (!detail::is_ascii_alpha(c) && (i == 0 || (!detail::is_ascii_digit(c) && c != '+' && c != '-' && c != '.')))
       return bad("has no valid scheme");
-    p.scheme_ += detail::ascii_lower(static_cast<char>(c));
+    p.scheme_ += detail::ascii_lower(c);
   }
   std::string_view rest = text.substr(colon + 1);
 

@@ -1,67 +1,114 @@
 #include "core/text.hpp"
 
-#include <cstdint>
+#include "casement/utf8.hpp"
 
-namespace casement::detail {
+namespace casement {
+
+namespace detail {
 
 namespace {
 
-int hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// Length of the sequence that `lead` starts and the range its second byte
+// must fall in (the later ones are 0x80..0xBF); 0 for a byte that cannot
+// start one.
+struct Lead {
+  std::size_t length;
+  unsigned char low, high;
+};
+
+Lead lead_of(unsigned char b) {
+  if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF};
+  if (b == 0xE0) return {3, 0xA0, 0xBF};  // no overlong forms
+  if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) return {3, 0x80, 0xBF};
+  if (b == 0xED) return {3, 0x80, 0x9F};  // no surrogates
+  if (b == 0xF0) return {4, 0x90, 0xBF};
+  if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF};
+  if (b == 0xF4) return {4, 0x80, 0x8F};  // nothing past U+10FFFF
+  return {0, 0, 0};
 }
 
-}  // namespace
-
-bool valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    std::size_t extra;
-    std::uint32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c >> 5) == 0x6) {
-      extra = 1, cp = c & 0x1F;
-    } else if ((c >> 4) == 0xE) {
-      extra = 2, cp = c & 0x0F;
-    } else if ((c >> 3) == 0x1E) {
-      extra = 3, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (s.size() - i <= extra) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = cp << 6 | (cc & 0x3F);
-    }
-    static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
-std::optional<std::string> percent_decode(std::string_view s) {
-  std::string out;
+// Decodes the escapes of `s` into `out`. A broken one is kept as written when
+// `keep_broken`, else decoding stops there and fails.
+bool decode_escapes(std::string_view s, bool keep_broken, std::string& out) {
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] != '%') {
       out += s[i];
       continue;
     }
-    if (s.size() - i < 3) return std::nullopt;
-    int hi = hex(s[i + 1]), lo = hex(s[i + 2]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    out += static_cast<char>(hi << 4 | lo);
-    i += 2;
+    const bool room = s.size() - i >= 3;
+    const int hi = room ? hex_value(s[i + 1]) : -1, lo = room ? hex_value(s[i + 2]) : -1;
+    if (hi >= 0 && lo >= 0) {
+      out += static_cast<char>(hi << 4 | lo);
+      i += 2;
+    } else if (keep_broken) {
+      out += s[i];
+    } else {
+      return false;
+    }
   }
-  if (!valid_utf8(out)) return std::nullopt;
+  return true;
+}
+
+}  // namespace
+
+Utf8Step decode_utf8(std::string_view s, std::size_t pos) {
+  const auto b0 = static_cast<unsigned char>(s[pos]);
+  if (b0 < 0x80) return {b0, 1, true};
+  const Lead lead = lead_of(b0);
+  if (lead.length == 0) return {0, 1, false};
+  char32_t c = b0 & (0xFF >> (lead.length + 1));
+  for (std::size_t k = 1; k < lead.length; ++k) {
+    if (pos + k >= s.size()) return {0, k, false};
+    const auto b = static_cast<unsigned char>(s[pos + k]);
+    if (b < (k == 1 ? lead.low : 0x80) || b > (k == 1 ? lead.high : 0xBF)) return {0, k, false};
+    c = c << 6 | (b & 0x3F);
+  }
+  return {c, lead.length, true};
+}
+
+bool valid_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const Utf8Step step = decode_utf8(s, i);
+    if (!step.valid) return false;
+    i += step.length;
+  }
+  return true;
+}
+
+std::optional<std::string> percent_decode(std::string_view s) {
+  std::string out;
+  if (!decode_escapes(s, false, out) || !valid_utf8(out)) return std::nullopt;
   return out;
 }
 
-}  // namespace casement::detail
+std::string percent_decode_lenient(std::string_view s) {
+  std::string out;
+  decode_escapes(s, true, out);
+  return out;
+}
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+}  // namespace detail
+
+std::string utf8_lossy(std::string_view bytes) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const detail::Utf8Step step = detail::decode_utf8(bytes, i);
+    if (step.valid)
+      out.append(bytes.substr(i, step.length));
+    else
+      out += kReplacement;
+    i += step.length;
+  }
+  return out;
+}
+
+}  // namespace casement

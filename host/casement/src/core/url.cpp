@@ -4,13 +4,14 @@
 #include <charconv>
 #include <vector>
 
-#include "core/ascii.hpp"
-#include "core/idna.hpp"
+#include "core/text.hpp"
+#include "platform/idna.hpp"
 
 namespace casement {
 
 namespace {
 
+using detail::ascii_lower;
 using detail::hex_value;
 
 bool is_special(std::string_view scheme) {
@@ -23,29 +24,6 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
   if (scheme == "https" || scheme == "wss") return 443;
   if (scheme == "ftp") return 21;
   return std::nullopt;
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = detail::ascii_lower(c);
-  return out;
-}
-
-std::string percent_decode(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size()) {
-      int hi = hex_value(s[i + 1]), lo = hex_value(s[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-        continue;
-      }
-    }
-    out += s[i];
-  }
-  return out;
 }
 
 // Code points a host may not hold; a domain may further hold no control, no
@@ -68,22 +46,22 @@ std::optional<std::string> parse_host(std::string_view raw, bool special) {
     if (raw.size() < 3 || raw.back() != ']') return std::nullopt;
     for (char c : raw.substr(1, raw.size() - 2))
       if (hex_value(c) < 0 && c != ':' && c != '.') return std::nullopt;
-    return lower(raw);
+    return ascii_lower(raw);
   }
   if (!special) {
     for (char c : raw)
       if (c != '%' && forbidden_in_host(static_cast<unsigned char>(c))) return std::nullopt;
     return std::string(raw);
   }
-  std::string decoded = percent_decode(raw);
+  std::string decoded = detail::percent_decode_lenient(raw);
   bool ascii = std::all_of(decoded.begin(), decoded.end(), [](unsigned char c) { return c < 0x80; });
   std::string host;
   if (ascii) {
-    host = lower(decoded);
+    host = ascii_lower(decoded);
   } else {
     auto mapped = detail::domain_to_ascii(decoded);
     if (!mapped) return std::nullopt;
-    host = lower(*mapped);
+    host = ascii_lower(*mapped);
   }
   if (host.empty()) return std::nullopt;
   for (unsigned char c : host)
@@ -91,10 +69,10 @@ std::optional<std::string> parse_host(std::string_view raw, bool special) {
   return host;
 }
 
-bool is_dot(std::string_view seg) { return seg == "." || lower(seg) == "%2e"; }
+bool is_dot(std::string_view seg) { return seg == "." || ascii_lower(seg) == "%2e"; }
 bool is_double_dot(std::string_view seg) {
   if (seg.size() < 2 || seg.size() > 6) return false;
-  auto s = lower(seg);
+  auto s = ascii_lower(seg);
   return s == ".." || s == ".%2e" || s == "%2e." || s == "%2e%2e";
 }
 
@@ -154,12 +132,12 @@ std::optional<Url> Url::parse(std::string_view text) {
   auto colon = text.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
   auto scheme = text.substr(0, colon);
-  if (!std::isalpha(static_cast<unsigned char>(scheme.front()))) return std::nullopt;
+  if (!detail::is_ascii_alpha(scheme.front())) return std::nullopt;
   for (char c : scheme)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return std::nullopt;
+    if (!detail::is_ascii_alnum(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
 
   Url url;
-  url.scheme = lower(scheme);
+  url.scheme = ascii_lower(scheme);
   std::string_view rest = text.substr(colon + 1);
 
   auto hash = rest.find('#');

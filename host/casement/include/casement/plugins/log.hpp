@@ -6,11 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "casement/log.hpp"
 #include "casement/plugin.hpp"
 
 namespace casement::plugins::log {
+
+inline constexpr std::string_view kPluginName = "log";
 
 using casement::log::Level;
 

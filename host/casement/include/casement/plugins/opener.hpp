@@ -2,10 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "casement/plugin.hpp"
 
 namespace casement::plugins::opener {
+
+inline constexpr std::string_view kPluginName = "opener";
 
 struct Options {
   // Adds the page script that hands clicks on external links to open_url.

@@ -6,16 +6,12 @@
 #include "casement/plugins/deep_link.hpp"
 #include "casement/url.hpp"
 #include "casement/utf8.hpp"
+#include "core/text.hpp"
 #include "plugins/deep_link/registration.hpp"
 
 namespace casement::plugins::deep_link {
 
 namespace {
-
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string not_configured(std::string_view scheme) {
   return "the scheme `" + std::string(scheme) + "` is not a deep-link scheme of this application";
@@ -33,7 +29,7 @@ Result<std::vector<std::string>> read_schemes(const Json& settings) {
   if (!list->is_array()) return fail("the deep-link setting `desktop.schemes` must be an array of texts");
   for (const auto& s : *list) {
     if (!s.is_string()) return fail("the deep-link setting `desktop.schemes` must be an array of texts");
-    schemes.push_back(lower(s.get<std::string>()));
+    schemes.push_back(casement::detail::ascii_lower(s.get<std::string>()));
   }
   return schemes;
 }
@@ -51,12 +47,7 @@ class DeepLinkPlugin final : public DeepLink {
     identity_ = {app.config().identifier, app.config().productName};
 
     // The first launch's own link. An unreadable command line carries none.
-    CommandLine own;
-    if (options_.command_line) {
-      own = *options_.command_line;
-    } else if (auto read = own_command_line()) {
-      own = std::move(*read);
-    }
+    CommandLine own = command_line_or_own(options_.command_line);
     for (auto& item : own) item = utf8_lossy(item);
     take_command_line(app, own);
     return {};

@@ -91,7 +91,7 @@ class LogPlugin final : public Plugin {
  public:
   explicit LogPlugin(Settings settings) : settings_(std::move(settings)) {}
 
-  std::string_view name() const override { return "log"; }
+  std::string_view name() const override { return kPluginName; }
 
   Result<void> initialize(const AppHandle& app, const Json&) override {
     std::FILE* file = nullptr;

@@ -20,7 +20,7 @@ constexpr std::string_view kNotAUrlReason = "not a valid URL";
 class OpenerPlugin final : public Plugin {
  public:
   explicit OpenerPlugin(Options options) : options_(std::move(options)) {}
-  std::string_view name() const override { return "opener"; }
+  std::string_view name() const override { return kPluginName; }
 
   std::vector<std::string> init_scripts() const override {
     if (!options_.open_js_links_on_click) return {};

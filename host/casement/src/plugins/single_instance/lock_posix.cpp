@@ -6,18 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "plugins/single_instance/unix_transport.hpp"
+#include "plugins/single_instance/transport_posix.hpp"
 
-namespace casement::plugins::single_instance::unix_transport {
+namespace casement::plugins::single_instance::posix_transport {
 
 namespace {
 std::string system_error(const std::string& what) { return what + ": " + std::strerror(errno); }
 }  // namespace
-
-void UniqueFd::reset(int fd) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = fd;
-}
 
 Result<void> ensure_private_folder(const std::filesystem::path& path) {
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return fail(system_error("cannot create " + path.string()));
@@ -39,4 +34,4 @@ Result<std::optional<UniqueFd>> try_lock(const std::filesystem::path& path) {
   }
 }
 
-}  // namespace casement::plugins::single_instance::unix_transport
+}  // namespace casement::plugins::single_instance::posix_transport

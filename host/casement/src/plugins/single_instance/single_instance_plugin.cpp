@@ -19,12 +19,7 @@ class SingleInstancePlugin final : public Plugin {
   std::string_view name() const override { return kPluginName; }
 
   Result<void> initialize(const AppHandle& app, const Json&) override {
-    CommandLine args;
-    if (options_.command_line) {
-      args = *options_.command_line;
-    } else if (auto own = own_command_line()) {
-      args = std::move(*own);
-    }
+    CommandLine args = command_line_or_own(options_.command_line);
     std::error_code ec;
     std::string cwd = std::filesystem::current_path(ec).string();
 

@@ -13,9 +13,9 @@
 
 #include "casement/app.hpp"
 #include "casement/log.hpp"
-#include "plugins/single_instance/unix_transport.hpp"
+#include "plugins/single_instance/transport_posix.hpp"
 
-namespace casement::plugins::single_instance::unix_transport {
+namespace casement::plugins::single_instance::posix_transport {
 
 namespace {
 
@@ -187,4 +187,4 @@ Sent send_message(const std::filesystem::path& path, std::string_view message, u
   return n == 1 && receipt == kReceipt ? Sent::Delivered : Sent::NoAnswer;
 }
 
-}  // namespace casement::plugins::single_instance::unix_transport
+}  // namespace casement::plugins::single_instance::posix_transport

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "casement/paths.hpp"
-#include "plugins/single_instance/unix_transport.hpp"
+#include "plugins/single_instance/transport_posix.hpp"
 
 namespace casement::plugins::single_instance {
 
 namespace fs = std::filesystem;
-using namespace unix_transport;
+using namespace posix_transport;
 
 namespace {
 

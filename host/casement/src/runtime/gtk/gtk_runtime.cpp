@@ -60,7 +60,7 @@ class GtkRuntime final : public Runtime {
 
   int run(RuntimeDelegate& delegate) override {
     if (!engine_) {
-      log::error("casement", std::string(kNotInitialisedText));
+      log::error(kLogTarget, std::string(kNotInitialisedText));
       return 1;
     }
     if (quit_requested_) return exit_code_;

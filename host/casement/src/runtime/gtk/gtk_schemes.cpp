@@ -18,7 +18,6 @@ namespace channel = casement::detail::channel;
 
 namespace {
 
-constexpr std::string_view kTarget = "casement";
 constexpr std::string_view kNoWindowText = "the request comes from no window of the shell";
 
 // A request kept for an answer that may come later or from another thread;
@@ -177,7 +176,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
   try {
     serve(*engine, request);
   } catch (const std::exception& e) {
-    log::error(kTarget, std::string("a request of the shell's scheme failed: ") + e.what());
+    log::error(kLogTarget, std::string("a request of the shell's scheme failed: ") + e.what());
     GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, e.what());
     webkit_uri_scheme_request_finish_error(request, error);
     g_error_free(error);

@@ -11,7 +11,6 @@ namespace casement::runtime::gtk {
 
 namespace {
 
-constexpr std::string_view kTarget = "casement";
 // Runs in the page, with the batch text as its one argument; the bridge's
 // deliver() answers true. A function call, not a script built from the data.
 constexpr const char* kDeliverBody = "return window.__CASEMENT_INTERNALS__.deliver(batch);";
@@ -88,8 +87,8 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent load, gpointer data) {
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto core = core_of(data);
   if (!core) return;
-  log::error(kTarget, "the web process of window " + core->label + " ended (" +
-                          (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory") + ")");
+  log::error(kLogTarget, "the web process of window " + core->label + " ended (" +
+                             (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory") + ")");
   core->events.reset();
   if (auto delegate = core->delegate) delegate->on_navigation("");
 }
@@ -106,7 +105,7 @@ void on_delivered(GObject* view, GAsyncResult* result, gpointer data) {
   if (value) g_object_unref(value);
   if (error) {
     // The page went away or never had the bridge; its events went with it.
-    log::debug(kTarget, std::string("an event delivery did not reach the page: ") + error->message);
+    log::debug(kLogTarget, std::string("an event delivery did not reach the page: ") + error->message);
     g_error_free(error);
   }
   auto core = ticket->core.lock();
@@ -283,7 +282,7 @@ void WindowCore::report(const WindowEvent& event) {
   try {
     d->on_window_event(event);
   } catch (const std::exception& e) {
-    log::error(kTarget, std::string("a window event handler failed: ") + e.what());
+    log::error(kLogTarget, std::string("a window event handler failed: ") + e.what());
   }
 }
 

@@ -44,9 +44,9 @@ gboolean TaskQueue::run(gpointer data) {
     try {
       task();
     } catch (const std::exception& e) {
-      casement::log::error("casement", std::string("a task on the main thread failed: ") + e.what());
+      casement::log::error(kLogTarget, std::string("a task on the main thread failed: ") + e.what());
     } catch (...) {
-      casement::log::error("casement", "a task on the main thread failed");
+      casement::log::error(kLogTarget, "a task on the main thread failed");
     }
   }
   return G_SOURCE_REMOVE;

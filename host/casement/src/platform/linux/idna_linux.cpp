@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/idna.hpp"
+#include "platform/idna.hpp"
 
 namespace casement::detail {
 

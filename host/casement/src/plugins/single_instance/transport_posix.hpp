@@ -1,6 +1,6 @@
 #pragma once
 
-// The pieces of the hand-over on Unix-like systems: a private folder, a lock
+// The pieces of the hand-over on POSIX systems: a private folder, a lock
 // file held with flock, and a Unix-domain socket that takes one message per
 // connection from processes of the same user.
 
@@ -11,30 +11,13 @@
 #include <optional>
 #include <string_view>
 #include <thread>
-#include <utility>
 
+#include "platform/posix/unique_fd.hpp"
 #include "plugins/single_instance/transport.hpp"
 
-namespace casement::plugins::single_instance::unix_transport {
+namespace casement::plugins::single_instance::posix_transport {
 
-// A file descriptor, closed when the object goes.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) reset(std::exchange(other.fd_, -1));
-    return *this;
-  }
-  ~UniqueFd() { reset(); }
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  void reset(int fd = -1);
-
- private:
-  int fd_ = -1;
-};
+using posix::UniqueFd;
 
 // A folder that only this user can enter: made with mode 0700 when missing;
 // one that exists must be a real folder (no link) of this user, closed to
@@ -71,4 +54,4 @@ enum class Sent { Delivered, NoAnswer };
 // did not confirm.
 Sent send_message(const std::filesystem::path& path, std::string_view message, uid_t server_uid);
 
-}  // namespace casement::plugins::single_instance::unix_transport
+}  // namespace casement::plugins::single_instance::posix_transport

@@ -14,12 +14,12 @@
 #include <mutex>
 
 #include "plugins/single_instance/transport.hpp"
-#include "plugins/single_instance/unix_transport.hpp"
+#include "plugins/single_instance/transport_posix.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using namespace casement::plugins::single_instance;
-using namespace casement::plugins::single_instance::unix_transport;
+using namespace casement::plugins::single_instance::posix_transport;
 
 namespace {
 
