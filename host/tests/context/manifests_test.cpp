@@ -92,89 +92,15 @@ TEST(Manifests, CountsPerModule) {
   EXPECT_EQ(groups, 151u);
 }
 
-TEST(Manifests, DefaultGroupsInStoredOrder) {
-  struct Default {
-    const char* key;
-    Texts members;
-  };
-  const Default defaults[] = {
-      {"core",
-       {"core:path:default", "core:event:default", "core:window:default", "core:webview:default", "core:app:default",
-        "core:image:default", "core:resources:default", "core:menu:default", "core:tray:default"}},
-      {"core:app", {"allow-version", "allow-name", "allow-casement-version", "allow-identifier", "allow-bundle-type"}},
-      {"core:event", {"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}},
-      {"core:image", {"allow-new", "allow-from-bytes", "allow-from-path", "allow-rgba", "allow-size"}},
-      {"core:menu",
-       {"allow-new",
-        "allow-append",
-        "allow-prepend",
-        "allow-insert",
-        "allow-remove",
-        "allow-remove-at",
-        "allow-items",
-        "allow-get",
-        "allow-popup",
-        "allow-create-default",
-        "allow-set-as-app-menu",
-        "allow-set-as-window-menu",
-        "allow-text",
-        "allow-set-text",
-        "allow-is-enabled",
-        "allow-set-enabled",
-        "allow-set-accelerator",
-        "allow-set-as-windows-menu-for-nsapp",
-        "allow-set-as-help-menu-for-nsapp",
-        "allow-is-checked",
-        "allow-set-checked",
-        "allow-set-icon"}},
-      {"core:path",
-       {"allow-resolve-directory", "allow-resolve", "allow-normalize", "allow-join", "allow-dirname", "allow-extname",
-        "allow-basename", "allow-is-absolute"}},
-      {"core:resources", {"allow-close"}},
-      {"core:tray",
-       {"allow-new", "allow-get-by-id", "allow-remove-by-id", "allow-set-icon", "allow-set-menu", "allow-set-tooltip",
-        "allow-set-title", "allow-set-visible", "allow-set-temp-dir-path", "allow-set-icon-as-template",
-        "allow-set-show-menu-on-left-click"}},
-      {"core:webview",
-       {"allow-get-all-webviews", "allow-webview-position", "allow-webview-size", "allow-internal-toggle-devtools"}},
-      {"core:window", {"allow-get-all-windows",    "allow-scale-factor",
-                       "allow-inner-position",     "allow-outer-position",
-                       "allow-inner-size",         "allow-outer-size",
-                       "allow-is-fullscreen",      "allow-is-minimized",
-                       "allow-is-maximized",       "allow-is-focused",
-                       "allow-is-decorated",       "allow-is-resizable",
-                       "allow-is-maximizable",     "allow-is-minimizable",
-                       "allow-is-closable",        "allow-is-visible",
-                       "allow-is-enabled",         "allow-title",
-                       "allow-current-monitor",    "allow-primary-monitor",
-                       "allow-monitor-from-point", "allow-available-monitors",
-                       "allow-cursor-position",    "allow-theme",
-                       "allow-is-always-on-top",   "allow-internal-toggle-maximize"}},
-      {"deep-link", {"allow-get-current"}},
-      {"dialog", {"allow-ask", "allow-confirm", "allow-message", "allow-save", "allow-open"}},
-      {"fs", {"create-app-specific-dirs", "read-app-specific-dirs-recursive", "deny-default"}},
-      {"http", {"allow-fetch", "allow-fetch-cancel", "allow-fetch-read-body", "allow-fetch-send"}},
-      {"log", {"allow-log"}},
-      {"notification",
-       {"allow-is-permission-granted", "allow-request-permission", "allow-notify", "allow-register-action-types",
-        "allow-register-listener", "allow-cancel", "allow-get-pending", "allow-remove-active", "allow-get-active",
-        "allow-check-permissions", "allow-show", "allow-batch", "allow-list-channels", "allow-delete-channel",
-        "allow-create-channel", "allow-permission-state"}},
-      {"opener", {"allow-open-url", "allow-reveal-item-in-dir", "allow-default-urls"}},
-      {"os",
-       {"allow-arch", "allow-exe-extension", "allow-family", "allow-locale", "allow-os-type", "allow-platform",
-        "allow-version"}},
-      {"process", {"allow-exit", "allow-restart"}},
-      {"updater", {"allow-check", "allow-download", "allow-install", "allow-download-and-install"}},
-      {"websocket", {"allow-connect", "allow-send"}},
-  };
-  ASSERT_EQ(std::size(defaults), table().size());
-  for (const Default& d : defaults) {
-    const auto& group = *manifest(d.key).defaultGroup;
-    EXPECT_EQ(group.identifier, "default") << d.key;
-    EXPECT_EQ(group.description, "") << d.key;
-    EXPECT_EQ(group.members, d.members) << d.key;
-    EXPECT_EQ(manifest(d.key).find_group("default"), nullptr) << d.key;
+// The members and their order are in the reviewed dump (context_dump_test);
+// here what holds for every default group.
+TEST(Manifests, EveryModuleHasADefaultGroupThatNoLookUpFinds) {
+  for (const auto& [key, m] : table()) {
+    ASSERT_TRUE(m.defaultGroup) << key;
+    EXPECT_EQ(m.defaultGroup->identifier, "default") << key;
+    EXPECT_EQ(m.defaultGroup->description, "") << key;
+    EXPECT_FALSE(m.defaultGroup->members.empty()) << key;
+    EXPECT_EQ(m.find_group("default"), nullptr) << key;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "core/event_registry.hpp"
 #include "runtime/common/ipc_channel.hpp"
 #include "support/display_session.hpp"
+#include "test_support/wait.hpp"
 
 namespace {
 
@@ -115,11 +116,10 @@ TEST_F(E2E, StartsMaximizedLoadsThePageAndEndsWithStatusZeroWhenClosed) {
   // follow the load event by a few frames).
   std::string error;
   std::optional<e2e::Screenshot> shot;
-  for (int i = 0; i < 100; ++i) {
+  test_support::wait_until([&] {
     shot = e2e::take_screenshot(display_->display(), &error);
-    if (!shot || shot->contains(0xE0, 0x56, 0x49)) break;
-    std::this_thread::sleep_for(30ms);
-  }
+    return !shot || shot->contains(0xE0, 0x56, 0x49);
+  });
   ASSERT_TRUE(shot) << error;
   EXPECT_TRUE(shot->contains(0xE0, 0x56, 0x49)) << "the page did not paint";
   EXPECT_TRUE(e2e::save_png(*shot, fs::path(E2E_ARTIFACTS_DIR) / "main-window.png", &error)) << error;
@@ -127,11 +127,10 @@ TEST_F(E2E, StartsMaximizedLoadsThePageAndEndsWithStatusZeroWhenClosed) {
   // Restored, it has its configured size.
   ASSERT_TRUE(e2e::request_unmaximize(display_->display(), window.id));
   e2e::ClientWindow restored;
-  for (int i = 0; i < 200; ++i) {
+  test_support::wait_until([&] {
     restored = main_window();
-    if (!restored.maximized_horz && restored.width == 800) break;
-    std::this_thread::sleep_for(10ms);
-  }
+    return !restored.maximized_horz && restored.width == 800;
+  });
   EXPECT_FALSE(restored.maximized_vert || restored.maximized_horz);
   EXPECT_EQ(restored.width, 800);
   EXPECT_EQ(restored.height, 600);
@@ -281,11 +280,10 @@ TEST_F(E2E, ClicksOnLinksToOtherOriginsGoToTheSystemsOpenerAndOthersKeepTheirDef
   const std::vector<std::string> expected{"1 https://other.example/blank", "1 https://other.example/ctrl",
                                           "1 https://other.example/pointer", "1 mailto:someone@example.com"};
   std::vector<std::string> runs;
-  for (int i = 0; i < 500; ++i) {
+  test_support::wait_until([&] {
     runs = lines_of(opened);
-    if (runs.size() >= expected.size()) break;
-    std::this_thread::sleep_for(10ms);
-  }
+    return runs.size() >= expected.size();
+  });
   std::sort(runs.begin(), runs.end());
   EXPECT_EQ(runs, expected);
   close_and_expect_exit_zero();

@@ -15,6 +15,7 @@
 #include "context/app_context.hpp"
 #include "test_support/host_app.hpp"
 #include "test_support/shell.hpp"
+#include "test_support/wait.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -43,7 +44,7 @@ std::vector<std::string> lines_of(const fs::path& file) {
 
 // The recorded runs, once there are `n` of them (or after a few seconds).
 std::vector<std::string> wait_for_runs(const fs::path& file, std::size_t n) {
-  for (int i = 0; i < 500 && lines_of(file).size() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  test_support::wait_until([&] { return lines_of(file).size() >= n; });
   return lines_of(file);
 }
 

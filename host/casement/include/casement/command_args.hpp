@@ -53,7 +53,7 @@ class CommandArgs {
   const Json* find(std::string_view key) const;
 
   std::unexpected<Error> error(std::string_view key, std::string_view reason) const {
-    return fail(invalid_args_text(key, command_, reason));
+    return fail(ErrorCode::InvalidArgs, invalid_args_text(key, command_, reason));
   }
   std::string_view command() const { return command_; }
 

@@ -104,7 +104,7 @@ const Json* find(const Json& args, std::string_view key) {
 }
 
 std::unexpected<Error> reject(std::string_view key, std::string_view command, const std::string& reason) {
-  return fail(invalid_args_text(key, command, reason));
+  return fail(ErrorCode::InvalidArgs, invalid_args_text(key, command, reason));
 }
 
 }  // namespace

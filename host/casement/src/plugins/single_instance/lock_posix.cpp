@@ -6,13 +6,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/system_error.hpp"
 #include "plugins/single_instance/transport_posix.hpp"
 
 namespace casement::plugins::single_instance::posix_transport {
 
-namespace {
-std::string system_error(const std::string& what) { return what + ": " + std::strerror(errno); }
-}  // namespace
+using posix::system_error;
 
 Result<void> ensure_private_folder(const std::filesystem::path& path) {
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return fail(system_error("cannot create " + path.string()));

@@ -13,6 +13,7 @@
 
 #include "casement/app.hpp"
 #include "casement/log.hpp"
+#include "platform/posix/system_error.hpp"
 #include "plugins/single_instance/transport_posix.hpp"
 
 namespace casement::plugins::single_instance::posix_transport {
@@ -27,7 +28,7 @@ constexpr int kPeerTimeoutMs = 5000;
 // Well above the system's limit on a command line.
 constexpr std::size_t kMaxMessage = 8 * 1024 * 1024;
 
-std::string system_error(const std::string& what) { return what + ": " + std::strerror(errno); }
+using posix::system_error;
 
 Result<sockaddr_un> address_of(const std::filesystem::path& path) {
   sockaddr_un addr{};

@@ -45,24 +45,24 @@ Result<Target> parse_path(std::string_view path) {
     target.name = std::string(path.substr(kEventPrefix.size()));
     if (target.name.empty() || target.name.size() > 19 ||
         target.name.find_first_not_of("0123456789") != std::string::npos)
-      return fail(no_event_text(target.name));
+      return fail(ErrorCode::InvalidArgs, no_event_text(target.name));
     return target;
   } else {
-    return fail(unknown_route_text(path));
+    return fail(ErrorCode::InvalidArgs, unknown_route_text(path));
   }
-  if (rest.empty()) return fail(std::string(kNoNameText));
+  if (rest.empty()) return fail(ErrorCode::InvalidArgs, std::string(kNoNameText));
   // Each byte of a name takes at most three characters encoded.
-  if (rest.size() > 3 * kMaxNameBytes) return fail(name_too_long_text());
+  if (rest.size() > 3 * kMaxNameBytes) return fail(ErrorCode::InvalidArgs, name_too_long_text());
   auto name = percent_decode(rest);
-  if (!name) return fail(std::string(kBadNameText));
-  if (name->size() > kMaxNameBytes) return fail(name_too_long_text());
-  if (name->empty()) return fail(std::string(kNoNameText));
+  if (!name) return fail(ErrorCode::InvalidArgs, std::string(kBadNameText));
+  if (name->size() > kMaxNameBytes) return fail(ErrorCode::InvalidArgs, name_too_long_text());
+  if (name->empty()) return fail(ErrorCode::InvalidArgs, std::string(kNoNameText));
   target.name = std::move(*name);
   return target;
 }
 
 Result<InvokeBody> decode_body(Route route, Bytes body) {
-  if (body.size() > kMaxBodyBytes) return fail(body_too_large_text());
+  if (body.size() > kMaxBodyBytes) return fail(ErrorCode::InvalidArgs, body_too_large_text());
   if (route == Route::Bytes) return InvokeBody(std::move(body));
   if (body.empty()) return InvokeBody(Json::object());  // a call without arguments
   Json args = Json::parse(body.begin(), body.end(), nullptr, false);
@@ -71,11 +71,11 @@ Result<InvokeBody> decode_body(Route route, Bytes body) {
     try {
       [[maybe_unused]] Json ignored = Json::parse(body.begin(), body.end());
     } catch (const Json::parse_error& e) {
-      return fail(not_json_text("syntax error at byte " + std::to_string(e.byte)));
+      return fail(ErrorCode::InvalidArgs, not_json_text("syntax error at byte " + std::to_string(e.byte)));
     }
-    return fail(not_json_text("syntax error"));
+    return fail(ErrorCode::InvalidArgs, not_json_text("syntax error"));
   }
-  if (!args.is_object()) return fail(std::string(kNotObjectText));
+  if (!args.is_object()) return fail(ErrorCode::InvalidArgs, std::string(kNotObjectText));
   return InvokeBody(std::move(args));
 }
 
