@@ -4,6 +4,7 @@
 
 #include "casement/log.hpp"
 #include "casement/runtime/gtk.hpp"
+#include "core/guard.hpp"
 #include "runtime/common/bridge_script.hpp"
 #include "runtime/common/origin_judge.hpp"
 
@@ -279,11 +280,7 @@ void WindowCore::report(const WindowEvent& event) {
   auto keep = shared_from_this();
   auto d = delegate;
   if (!d) return;
-  try {
-    d->on_window_event(event);
-  } catch (const std::exception& e) {
-    log::error(kLogTarget, std::string("a window event handler failed: ") + e.what());
-  }
+  core::guarded("a window event", [&] { d->on_window_event(event); });
 }
 
 void WindowCore::deliver(const std::string& name, const Json& payload) {

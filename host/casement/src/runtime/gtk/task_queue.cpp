@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "casement/log.hpp"
+#include "core/guard.hpp"
 
 namespace casement::runtime::gtk {
 
@@ -40,15 +41,7 @@ gboolean TaskQueue::run(gpointer data) {
     batch.swap(self.tasks_);
     self.scheduled_ = false;
   }
-  for (auto& task : batch) {
-    try {
-      task();
-    } catch (const std::exception& e) {
-      casement::log::error(kLogTarget, std::string("a task on the main thread failed: ") + e.what());
-    } catch (...) {
-      casement::log::error(kLogTarget, "a task on the main thread failed");
-    }
-  }
+  for (auto& task : batch) core::guarded("a task on the main thread", task);
   return G_SOURCE_REMOVE;
 }
 
