@@ -148,7 +148,7 @@ casement::Result<casement::AppConfiguration> make_configuration() {
 casement::Result<casement::PackageIdentity> make_package_identity() {
   auto version = casement::Version::parse(kVersion);
   if (!version) return casement::fail(std::string("the version ") + kVersion + " does not parse");
-  return casement::PackageIdentity{kProductName, *version, "you", "Tessle Chat", kProductName};
+  return casement::PackageIdentity{kProductName, *version, "you", std::string(kProductTitle), kProductName};
 }
 
 }  // namespace tessle::context
