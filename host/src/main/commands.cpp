@@ -2,6 +2,7 @@
 
 #include "casement/command_args.hpp"
 #include "casement/thread.hpp"
+#include "main/toast.hpp"
 
 namespace tessle::host {
 
@@ -47,9 +48,9 @@ void send_native_notification(const HostPlatform& platform, const casement::AppH
   // Shared, never copied: the toast's callbacks keep their own references.
   auto payload = std::make_shared<const TessleNotificationPayload>(std::move(*read));
   auto handle = std::make_shared<const casement::AppHandle>(app);
-  auto started = casement::spawn_detached([handle, payload, service = platform.toasts]() mutable {
+  auto started = casement::spawn_detached([handle, payload, notifier = platform.notifier]() mutable {
     try {
-      show_toast(std::move(handle), std::move(payload), service);
+      show_toast(std::move(handle), std::move(payload), notifier);
     } catch (...) {
       // Out of memory on a detached thread: nobody to tell.
     }

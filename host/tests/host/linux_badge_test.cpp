@@ -83,7 +83,7 @@ TEST(LinuxBadgeIcon, BadgeOverTheLowerRightOfTheWindowIcon) {
 TEST(LinuxLauncherCount, SentOnTheSessionBus) {
   test_support::PrivateBus bus;
   test_support::BusListener dock(bus.address(), linux_desktop::kLauncherEntryInterface);
-  auto session = std::make_shared<linux_desktop::SessionBus>(bus.address());
+  auto session = std::make_shared<casement::platform::SessionBus>(bus.address());
   {
     test_support::HostApp app({std::make_shared<linux_desktop::LinuxBadge>(session), nullptr});
     // On the display-less runtime there is no GTK window: only the count goes out.

@@ -1,6 +1,6 @@
 #include "main/linux/badged_icon.hpp"
 
-#include "main/linux/glib_ptr.hpp"
+#include "main/linux/cairo_handles.hpp"
 
 namespace tessle::host::linux_desktop {
 

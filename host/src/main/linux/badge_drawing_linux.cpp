@@ -4,8 +4,9 @@
 
 #include <cmath>
 
+#include "casement/platform/linux/glib_handles.hpp"
 #include "main/badge.hpp"
-#include "main/linux/glib_ptr.hpp"
+#include "main/linux/cairo_handles.hpp"
 
 namespace tessle::host::linux_desktop {
 
@@ -25,7 +26,7 @@ void disc(cairo_t* cr, double inset, double r, double g, double b) {
 }
 
 void centred_text(cairo_t* cr, const std::string& text) {
-  GObjectPtr<PangoLayout> layout(pango_cairo_create_layout(cr));
+  auto layout = casement::platform::GObjectPtr<PangoLayout>::adopt(pango_cairo_create_layout(cr));
   PangoFontDescription* font = pango_font_description_new();
   pango_font_description_set_family(font, kBadgeFontFamily);
   pango_font_description_set_weight(font, static_cast<PangoWeight>(kTextWeight));
