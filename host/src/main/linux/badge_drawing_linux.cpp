@@ -73,7 +73,12 @@ casement::Result<BadgePixels> draw_badge_pixels(std::uint32_t count) {
   const int stride = cairo_image_surface_get_stride(surface.get());
   for (int y = 0; y < BadgePixels::kSize; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < BadgePixels::kSize; ++x) image.at(x, y) = row[x] & 0x00ffffffu;
+    for (int x = 0; x < BadgePixels::kSize; ++x) {
+      auto pixel = image.at(x, y);
+      pixel[0] = (row[x] >> 16) & 0xff;
+      pixel[1] = (row[x] >> 8) & 0xff;
+      pixel[2] = row[x] & 0xff;
+    }
   }
   apply_alpha_rule(image);
   return image;
