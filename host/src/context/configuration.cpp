@@ -117,7 +117,7 @@ casement::Result<casement::AppConfiguration> make_configuration(const casement::
 casement::Result<casement::PackageIdentity> make_package_identity() {
   auto version = casement::Version::parse(kVersion);
   if (!version) return casement::fail(std::string("the version ") + kVersion + " does not parse");
-  return casement::PackageIdentity{kProductName, *version, "you", "Tessle Chat", kProductName};
+  return casement::PackageIdentity{kProductName, *version, "you", std::string(kProductTitle), kProductName};
 }
 
 }  // namespace tessle::context

@@ -5,10 +5,10 @@
 #include "casement/config.hpp"
 #include "casement/error.hpp"
 #include "casement/origins.hpp"
+#include "context/product.hpp"
 
 namespace tessle::context {
 
-inline constexpr const char* kProductName = "Tessle";
 inline constexpr const char* kVersion = "2025.12.1";
 inline constexpr const char* kDeepLinkScheme = "corvantel-tessle-prod";
 

@@ -2,25 +2,24 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+
+#include "casement/assets.hpp"
 
 namespace tessle::host {
 
-// The drawn badge: 16 x 16 pixels, each one 32-bit value holding blue, green,
-// red and alpha from the lowest byte up, rows bottom-up (the layout of a
-// 32-bit device-independent bitmap). All pixels start at 0.
+// The drawn badge: 16 x 16 pixels of four bytes each, red, green, blue and
+// alpha, rows from the top, straight alpha. All pixels start at 0.
 struct BadgePixels {
   static constexpr int kSize = 16;
-  std::array<std::uint32_t, kSize * kSize> pixels{};
+  std::array<std::uint8_t, kSize * kSize * 4> rgba{};
 
-  // Row `y` counted from the top.
-  std::uint32_t& at(int x, int y) { return pixels[(kSize - 1 - y) * kSize + x]; }
-  std::uint32_t at(int x, int y) const { return pixels[(kSize - 1 - y) * kSize + x]; }
+  std::span<std::uint8_t, 4> at(int x, int y) { return std::span<std::uint8_t, 4>(&rgba[(y * kSize + x) * 4], 4); }
+  std::span<const std::uint8_t, 4> at(int x, int y) const {
+    return std::span<const std::uint8_t, 4>(&rgba[(y * kSize + x) * 4], 4);
+  }
+  casement::RgbaImage image() const { return {rgba, kSize, kSize}; }
 };
-
-inline constexpr std::uint8_t blue_of(std::uint32_t p) { return p & 0xff; }
-inline constexpr std::uint8_t green_of(std::uint32_t p) { return (p >> 8) & 0xff; }
-inline constexpr std::uint8_t red_of(std::uint32_t p) { return (p >> 16) & 0xff; }
-inline constexpr std::uint8_t alpha_of(std::uint32_t p) { return p >> 24; }
 
 // The drawing elements, in 16 x 16 pixel coordinates.
 inline constexpr int kDiscLeft = 1, kDiscTop = 1, kDiscRight = 15, kDiscBottom = 15;
@@ -33,8 +32,8 @@ inline constexpr int kTextWeight = 900;
 // what stayed black (the corners, the outline of the black pen) stays fully
 // transparent.
 inline void apply_alpha_rule(BadgePixels& image) {
-  for (auto& p : image.pixels)
-    if ((p & 0x00ffffffu) != 0) p |= 0xff000000u;
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+    if (image.rgba[i] || image.rgba[i + 1] || image.rgba[i + 2]) image.rgba[i + 3] = 0xff;
 }
 
 }  // namespace tessle::host

@@ -1,7 +1,8 @@
 #include "main/commands.hpp"
 
+#include "casement/command_args.hpp"
 #include "casement/thread.hpp"
-#include "main/arguments.hpp"
+#include "main/toast.hpp"
 
 namespace tessle::host {
 
@@ -11,7 +12,7 @@ namespace {
 
 void set_dock_badge(const casement::AppHandle&, casement::Invoke& call) {
   // Read for its errors only: there is no dock badge on this platform.
-  auto label = read_optional_string(call.args(), kSetDockBadge, "label");
+  auto label = casement::read_optional_string(call.args(), kSetDockBadge, "label");
   if (!label) {
     call.resolver.reject(Json(label.error().message));
     return;
@@ -20,7 +21,7 @@ void set_dock_badge(const casement::AppHandle&, casement::Invoke& call) {
 }
 
 void set_taskbar_badge(const HostPlatform& platform, const casement::AppHandle& app, casement::Invoke& call) {
-  auto count = read_optional_u32(call.args(), kSetTaskbarBadge, "count");
+  auto count = casement::read_optional_u32(call.args(), kSetTaskbarBadge, "count");
   if (!count) {
     call.resolver.reject(Json(count.error().message));
     return;
@@ -34,22 +35,22 @@ void set_taskbar_badge(const HostPlatform& platform, const casement::AppHandle& 
 
 void send_native_notification(const HostPlatform& platform, const casement::AppHandle& app, casement::Invoke& call) {
   constexpr std::string_view kKey = "payload";
-  auto value = read_required(call.args(), kSendNativeNotification, kKey);
+  auto value = casement::read_required(call.args(), kSendNativeNotification, kKey);
   if (!value) {
     call.resolver.reject(Json(value.error().message));
     return;
   }
   auto read = read_notification_payload(**value);
   if (!read) {
-    call.resolver.reject(Json(invalid_args_text(kKey, kSendNativeNotification, read.error())));
+    call.resolver.reject(Json(casement::invalid_args_text(kKey, kSendNativeNotification, read.error())));
     return;
   }
   // Shared, never copied: the toast's callbacks keep their own references.
   auto payload = std::make_shared<const TessleNotificationPayload>(std::move(*read));
   auto handle = std::make_shared<const casement::AppHandle>(app);
-  auto started = casement::spawn_detached([handle, payload, service = platform.toasts]() mutable {
+  auto started = casement::spawn_detached([handle, payload, notifier = platform.notifier]() mutable {
     try {
-      show_toast(std::move(handle), std::move(payload), service);
+      show_toast(std::move(handle), std::move(payload), notifier);
     } catch (...) {
       // Out of memory on a detached thread: nobody to tell.
     }

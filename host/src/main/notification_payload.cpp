@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "main/arguments.hpp"
+#include "casement/command_args.hpp"
 
 namespace tessle::host {
 
@@ -21,7 +21,7 @@ using Payload = TessleNotificationPayload;
 using Outcome = std::expected<void, std::string>;
 
 Outcome read_text(const Json& v, std::string& out) {
-  if (!v.is_string()) return std::unexpected(invalid_type_text(v, kExpectedString));
+  if (!v.is_string()) return std::unexpected(casement::invalid_type_text(v, kExpectedString));
   out = v.get<std::string>();
   return {};
 }
@@ -31,7 +31,7 @@ Outcome read_optional_text(const Json& v, std::optional<std::string>& out) {
     out.reset();
     return {};
   }
-  if (!v.is_string()) return std::unexpected(invalid_type_text(v, kExpectedString));
+  if (!v.is_string()) return std::unexpected(casement::invalid_type_text(v, kExpectedString));
   out = v.get<std::string>();
   return {};
 }
@@ -41,7 +41,7 @@ Outcome read_optional_flag(const Json& v, std::optional<bool>& out) {
     out.reset();
     return {};
   }
-  if (!v.is_boolean()) return std::unexpected(invalid_type_text(v, kExpectedBoolean));
+  if (!v.is_boolean()) return std::unexpected(casement::invalid_type_text(v, kExpectedBoolean));
   out = v.get<bool>();
   return {};
 }
@@ -95,13 +95,13 @@ std::expected<Payload, std::string> read_object(const Json& object) {
 std::expected<Payload, std::string> read_array(const Json& array) {
   Payload p;
   const std::size_t n = array.size();
-  if (n == 0) return std::unexpected(invalid_length_text(0, kExpectedTenElements));
+  if (n == 0) return std::unexpected(casement::invalid_length_text(0, kExpectedTenElements));
   if (auto ok = read_text(array[0], p.title); !ok) return std::unexpected(ok.error());
-  if (n == 1) return std::unexpected(invalid_length_text(1, kExpectedTenElements));
+  if (n == 1) return std::unexpected(casement::invalid_length_text(1, kExpectedTenElements));
   if (auto ok = read_text(array[1], p.body); !ok) return std::unexpected(ok.error());
   for (std::size_t i = 2; i < n && i < 2 + kOptionalFields.size(); ++i)
     if (auto ok = kOptionalFields[i - 2].read(array[i], p); !ok) return std::unexpected(ok.error());
-  if (n > 2 + kOptionalFields.size()) return std::unexpected(invalid_length_text(n, kExpectedFewer));
+  if (n > 2 + kOptionalFields.size()) return std::unexpected(casement::invalid_length_text(n, kExpectedFewer));
   return p;
 }
 
@@ -110,7 +110,7 @@ std::expected<Payload, std::string> read_array(const Json& array) {
 std::expected<TessleNotificationPayload, std::string> read_notification_payload(const Json& value) {
   if (value.is_object()) return read_object(value);
   if (value.is_array()) return read_array(value);
-  return std::unexpected(invalid_type_text(value, kExpectedStruct));
+  return std::unexpected(casement::invalid_type_text(value, kExpectedStruct));
 }
 
 }  // namespace tessle::host

@@ -5,6 +5,7 @@
 namespace tessle::host {
 
 using casement::Json;
+namespace notification = casement::plugins::notification;
 
 ToastLines toast_lines(const TessleNotificationPayload& p) {
   if (!p.subtitle) return {p.title, p.body};
@@ -14,31 +15,9 @@ ToastLines toast_lines(const TessleNotificationPayload& p) {
 
 namespace {
 
-std::string xml_escaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
 }  // namespace
-
-std::string toast_document(const ToastLines& lines) {
-  return "<toast><visual><binding template=\"ToastGeneric\"><text id=\"1\">" + xml_escaped(lines.line1) +
-         "</text><text id=\"2\">" + xml_escaped(lines.line2) + "</text></binding></visual><audio src=\"" +
-         std::string(kToastAudioSource) + "\"/></toast>";
-}
 
 Json notification_event_payload(const TessleNotificationPayload& p) {
   // "conversationId" sorts before "messageId", so the object keeps the
@@ -60,19 +39,19 @@ void ActivatedCallback::operator()() const noexcept {
   }
 }
 
-void DismissedCallback::operator()(std::optional<DismissalReason> reason) const noexcept {
-  if (reason != DismissalReason::UserCanceled) return;
+void DismissedCallback::operator()(std::optional<notification::DismissalReason> reason) const noexcept {
+  if (reason != notification::DismissalReason::ByUser) return;
   try {
     (void)app_->emit(kNotificationDismissedEvent, notification_event_payload(*payload_));
   } catch (...) {
   }
 }
 
-void show_toast(SharedApp app, SharedPayload payload, const std::shared_ptr<ToastService>& service) {
-  ToastContent content{app->config().identifier, app->config().productName, toast_lines(*payload)};
-  auto activated = std::make_shared<const ActivatedCallback>(payload, app);
-  auto dismissed = std::make_shared<const DismissedCallback>(payload, app);
-  auto shown = service->show(content, std::move(activated), std::move(dismissed));
+void show_toast(SharedApp app, SharedPayload payload, const std::shared_ptr<notification::Notifier>& notifier) {
+  auto [title, body] = toast_lines(*payload);
+  notification::Notification toast{app->config().identifier, app->config().productName, std::move(title),
+                                   std::move(body), notification::Sound::InstantMessage};
+  auto shown = notifier->show(toast, {ActivatedCallback(payload, app), DismissedCallback(payload, app)});
   if (!shown) (void)app->emit(kNotificationErrorEvent, Json(shown.error().message));
 }
 

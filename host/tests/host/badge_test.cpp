@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "main/badge.hpp"
+#include "main/badge_pixels.hpp"
 #include "test_support/fake_platform.hpp"
 #include "test_support/host_app.hpp"
 #include "test_support/log_capture.hpp"
@@ -19,6 +20,21 @@ TEST(BadgeTexts, TitleAndBadgeText) {
   for (unsigned n = 0; n <= 9; ++n) EXPECT_EQ(tessle::host::badge_text(n), std::to_string(n));
   EXPECT_EQ(tessle::host::badge_text(10), "9+");
   EXPECT_EQ(tessle::host::badge_text(4294967295u), "9+");
+}
+
+TEST(BadgePixels, RgbaRowsFromTheTopAndTheAlphaRule) {
+  tessle::host::BadgePixels image;
+  image.at(1, 0)[0] = 10;  // red of the top row's second pixel
+  image.at(0, 15)[2] = 1;  // blue of the bottom row's first pixel
+  tessle::host::apply_alpha_rule(image);
+  decltype(image.rgba) expected{};
+  expected[4] = 10, expected[7] = 255;
+  expected[15 * 64 + 2] = 1, expected[15 * 64 + 3] = 255;
+  EXPECT_EQ(image.rgba, expected);
+  auto view = image.image();
+  EXPECT_EQ(view.rgba.data(), image.rgba.data());
+  EXPECT_EQ(view.width, 16u);
+  EXPECT_EQ(view.height, 16u);
 }
 
 class Badge : public ::testing::Test {

@@ -12,7 +12,7 @@ using test_support::text_of;
 class Commands : public ::testing::Test {
  protected:
   std::shared_ptr<test_support::FakeBadge> badge = std::make_shared<test_support::FakeBadge>();
-  std::shared_ptr<test_support::FakeToasts> toasts = std::make_shared<test_support::FakeToasts>();
+  std::shared_ptr<test_support::FakeNotifier> toasts = std::make_shared<test_support::FakeNotifier>();
   test_support::HostApp app{{badge, toasts}};
 
   // The arguments as the page's transport hands them over: parsed from text.
@@ -103,14 +103,16 @@ TEST_F(Commands, SendNativeNotificationArguments) {
 TEST_F(Commands, SendNativeNotificationAnswersBeforeTheToastExists) {
   toasts->hold = true;
   expect_null("send_native_notification", R"({"payload":{"title":"T","body":"B","conversationId":"c"}})");
-  // Answered while the toast thread is still inside the service.
+  // Answered while the toast thread is still inside the notifier.
   ASSERT_TRUE(toasts->wait_started(1));
   EXPECT_TRUE(toasts->wait_shown(0).empty());
   toasts->release();
   auto shown = toasts->wait_shown(1);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].content.lines, (tessle::host::ToastLines{"T", "B"}));
-  EXPECT_EQ(shown[0].content.app_id, "com.corvantel.tessle");
+  EXPECT_EQ(shown[0].notification.title, "T");
+  EXPECT_EQ(shown[0].notification.body, "B");
+  EXPECT_EQ(shown[0].notification.app_id, "com.corvantel.tessle");
+  EXPECT_EQ(shown[0].notification.app_name, "Tessle");
   toasts->forget();
 }
 

@@ -32,13 +32,6 @@ TEST(ToastLines, ByTheTable) {
   }
 }
 
-TEST(ToastDocument, EscapesBothTexts) {
-  EXPECT_EQ(tessle::host::toast_document({"A <b> & \"c\"", "it's 1 < 2"}),
-            "<toast><visual><binding template=\"ToastGeneric\">"
-            "<text id=\"1\">A &lt;b&gt; &amp; &quot;c&quot;</text><text id=\"2\">it&apos;s 1 &lt; 2</text>"
-            "</binding></visual><audio src=\"ms-winsoundevent:Notification.IM\"/></toast>");
-}
-
 TEST(NotificationEventPayload, BothMembersInOrder) {
   TessleNotificationPayload none{.title = "T", .body = "B"};
   EXPECT_EQ(tessle::host::notification_event_payload(none).dump(), R"({"conversationId":null,"messageId":null})");
@@ -50,7 +43,7 @@ TEST(NotificationEventPayload, BothMembersInOrder) {
 
 class Toast : public ::testing::Test {
  protected:
-  std::shared_ptr<test_support::FakeToasts> toasts = std::make_shared<test_support::FakeToasts>();
+  std::shared_ptr<test_support::FakeNotifier> toasts = std::make_shared<test_support::FakeNotifier>();
   test_support::HostApp app{{nullptr, toasts}, [](casement::Context& c) {
                               casement::WindowSettings probe;
                               probe.label = "probe";
@@ -64,7 +57,7 @@ class Toast : public ::testing::Test {
     app.stop();
   }
 
-  test_support::FakeToasts::Shown send(const char* payload) {
+  test_support::FakeNotifier::Shown send(const char* payload) {
     auto r = app.call("send_native_notification", Json{{"payload", Json::parse(payload)}});
     EXPECT_TRUE(r.ok) << test_support::text_of(r);
     auto shown = toasts->wait_shown(++sent_);
@@ -92,7 +85,7 @@ TEST_F(Toast, ClickTellsThePageThenBringsMainForward) {
   app.on_event([&](const casement::runtime::mock::ReceivedEvent& e) {
     if (e.window == "main" && e.name == "tessle:notification-clicked") steps_at_event = window_steps();
   });
-  (*shown.activated)();
+  shown.callbacks.activated();
   auto events = app.events(1);
   app.settle();
   app.on_event(nullptr);
@@ -112,7 +105,7 @@ TEST_F(Toast, ClickWithoutIdsAndAfterMainClosed) {
   app.system().user_close("main");
   app.settle();
   app.system().clear_journal();
-  (*shown.activated)();
+  shown.callbacks.activated();
   app.settle();
   app.settle();
   // The page of the other window hears the click; the window task finds no `main`.
@@ -126,16 +119,16 @@ TEST_F(Toast, ClickWithoutIdsAndAfterMainClosed) {
 }
 
 TEST_F(Toast, OnlyTheUsersDismissalIsNews) {
-  using Reason = tessle::host::DismissalReason;
+  using Reason = casement::plugins::notification::DismissalReason;
   auto shown = send(R"({"title":"T","body":"B","messageId":"m"})");
   app.settle();
   app.system().clear_journal();
-  for (std::optional<Reason> reason : {std::optional<Reason>(Reason::TimedOut), std::optional(Reason::ApplicationHidden),
+  for (std::optional<Reason> reason : {std::optional<Reason>(Reason::TimedOut), std::optional(Reason::ByApplication),
                                        std::optional<Reason>()})
-    (*shown.dismissed)(reason);
+    shown.callbacks.dismissed(reason);
   app.settle();
   EXPECT_TRUE(app.events().empty());
-  (*shown.dismissed)(Reason::UserCanceled);
+  shown.callbacks.dismissed(Reason::ByUser);
   auto events = app.events(1);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].name, "tessle:notification-dismissed");
@@ -148,11 +141,12 @@ TEST_F(Toast, PayloadIsSharedAndGoesWithTheLastCallback) {
   auto payload = std::make_shared<const TessleNotificationPayload>(TessleNotificationPayload{.title = "T", .body = "B"});
   std::weak_ptr<const TessleNotificationPayload> watch = payload;
   auto handle = std::make_shared<const casement::AppHandle>(app.handle());
-  std::thread([handle, payload = std::move(payload), service = std::shared_ptr<tessle::host::ToastService>(toasts)]() mutable {
-    tessle::host::show_toast(std::move(handle), std::move(payload), service);
+  std::thread([handle, payload = std::move(payload),
+               notifier = std::shared_ptr<casement::plugins::notification::Notifier>(toasts)]() mutable {
+    tessle::host::show_toast(std::move(handle), std::move(payload), notifier);
   }).join();
   handle.reset();
-  // The thread is gone; the service's callbacks still hold it.
+  // The thread is gone; the notifier's callbacks still hold it.
   EXPECT_FALSE(watch.expired());
   EXPECT_EQ(watch.use_count(), 2);  // activated and dismissed, no copies
   toasts->forget();

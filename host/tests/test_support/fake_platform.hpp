@@ -57,28 +57,26 @@ class FakeBadge final : public tessle::host::BadgePlatform {
   std::vector<std::string> calls_;
 };
 
-// Shows nothing; keeps the callbacks as a toast service would, and can hold
-// a show until released.
-class FakeToasts final : public tessle::host::ToastService {
+// Shows nothing; keeps the callbacks as a notifier would, and can hold a
+// show until released.
+class FakeNotifier final : public casement::plugins::notification::Notifier {
  public:
   struct Shown {
-    tessle::host::ToastContent content;
-    std::shared_ptr<const tessle::host::ActivatedCallback> activated;
-    std::shared_ptr<const tessle::host::DismissedCallback> dismissed;
+    casement::plugins::notification::Notification notification;
+    casement::plugins::notification::Callbacks callbacks;
   };
 
   std::string error;  // non-empty: every show fails with it
   bool hold = false;  // shows wait for release()
 
-  casement::Result<void> show(const tessle::host::ToastContent& content,
-                              std::shared_ptr<const tessle::host::ActivatedCallback> activated,
-                              std::shared_ptr<const tessle::host::DismissedCallback> dismissed) override {
+  casement::Result<void> show(const casement::plugins::notification::Notification& notification,
+                              casement::plugins::notification::Callbacks callbacks) override {
     std::unique_lock lock(mutex_);
     ++started_;
     changed_.notify_all();
     changed_.wait(lock, [&] { return !hold; });
     if (!error.empty()) return casement::fail(error);
-    shown_.push_back({content, std::move(activated), std::move(dismissed)});
+    shown_.push_back({notification, std::move(callbacks)});
     changed_.notify_all();
     return {};
   }
@@ -98,7 +96,7 @@ class FakeToasts final : public tessle::host::ToastService {
     changed_.wait_for(lock, std::chrono::seconds(10), [&] { return shown_.size() >= n; });
     return shown_;
   }
-  // Drops the callbacks, as a toast service does when its toasts are gone.
+  // Drops the callbacks, as a notifier does when its notifications are gone.
   void forget() {
     std::lock_guard lock(mutex_);
     shown_.clear();

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "main/linux/session_bus.hpp"
+#include "casement/platform/linux/session_bus.hpp"
 
 namespace tessle::host::linux_desktop {
 
@@ -17,6 +17,6 @@ inline constexpr const char* kLauncherEntrySignal = "Update";
 std::string launcher_uri(const std::string& app_id);
 
 // Sends the count (shown) or hides it; does not wait for the bus.
-void update_launcher_count(SessionBus& bus, const std::string& app_id, std::int64_t count, bool visible);
+void update_launcher_count(casement::platform::SessionBus& bus, const std::string& app_id, std::int64_t count, bool visible);
 
 }  // namespace tessle::host::linux_desktop

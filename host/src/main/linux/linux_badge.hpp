@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "casement/platform/linux/session_bus.hpp"
 #include "main/badge.hpp"
 #include "main/badge_pixels.hpp"
-#include "main/linux/session_bus.hpp"
 
 namespace tessle::host::linux_desktop {
 
@@ -20,7 +20,7 @@ class LinuxBadgeIcon final : public BadgeIcon {
 // and the window's urgency hint for the flash.
 class LinuxBadge final : public BadgePlatform {
  public:
-  explicit LinuxBadge(std::shared_ptr<SessionBus> bus);
+  explicit LinuxBadge(std::shared_ptr<casement::platform::SessionBus> bus);
 
   casement::Result<std::unique_ptr<BadgeIcon>> draw_badge_icon(std::uint32_t count) override;
   casement::Result<void> set_overlay_icon(const casement::AppHandle& app, casement::NativeHandle window,
@@ -28,7 +28,7 @@ class LinuxBadge final : public BadgePlatform {
   void flash(casement::NativeHandle window) override;
 
  private:
-  std::shared_ptr<SessionBus> bus_;
+  std::shared_ptr<casement::platform::SessionBus> bus_;
 };
 
 }  // namespace tessle::host::linux_desktop

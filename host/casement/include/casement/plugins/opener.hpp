@@ -13,9 +13,9 @@ inline constexpr std::string_view kPluginName = "opener";
 struct Options {
   // Adds the page script that hands clicks on external links to open_url.
   bool open_js_links_on_click = true;
-  // The program that opens a URL in the system's handler, found on PATH.
-  // Tests name a recording stand-in; the product keeps the default.
-  std::string program = "xdg-open";
+  // The program that opens a URL in the system's handler, found on PATH;
+  // empty: the system's opener. Tests name a recording stand-in.
+  std::string program{};
 };
 
 // "Not allowed to open url {url}": the URL lies outside the call's scopes.

@@ -12,7 +12,15 @@ extern char** environ;
 
 namespace casement::plugins::opener {
 
-Result<void> launch_detached(const std::string& program, const std::string& target) {
+namespace {
+
+// The desktop's own opener: it knows the user's handler for each scheme.
+constexpr const char* kSystemOpener = "xdg-open";
+
+}  // namespace
+
+Result<void> launch_detached(const std::string& requested, const std::string& target) {
+  const std::string program = requested.empty() ? kSystemOpener : requested;
   std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(target.c_str()), nullptr};
   pid_t pid = -1;
   int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);

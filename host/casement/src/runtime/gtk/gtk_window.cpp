@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "casement/log.hpp"
+#include "casement/platform/linux/pixbuf.hpp"
 #include "casement/runtime/gtk.hpp"
 #include "core/guard.hpp"
 #include "runtime/common/bridge_script.hpp"
@@ -315,14 +316,9 @@ Result<std::unique_ptr<WindowBackend>> create_gtk_window(const std::shared_ptr<E
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!window) return fail("GTK could not create the window " + settings.label);
   apply_window_settings(GTK_WINDOW(window), settings);
-  if (auto icon = delegate->window_icon(); icon && icon->width > 0 && icon->height > 0 &&
-                                           icon->rgba.size() >= std::size_t(icon->width) * icon->height * 4) {
-    // Static data: the pixbuf refers to it.
-    GObjectPtr<GdkPixbuf> pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
-        icon->rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon->width),
-        static_cast<int>(icon->height), static_cast<int>(icon->width) * 4, nullptr, nullptr));
-    gtk_window_set_icon(GTK_WINDOW(window), pixbuf.get());
-  }
+  if (auto icon = delegate->window_icon())
+    if (auto pixbuf = platform::pixbuf_of(*icon, platform::Pixels::Referred))
+      gtk_window_set_icon(GTK_WINDOW(window), pixbuf.get());
   GtkWidget* view = make_web_view(engine, settings, *delegate);
   gtk_container_add(GTK_CONTAINER(window), view);
   gtk_widget_show(view);

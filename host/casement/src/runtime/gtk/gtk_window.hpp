@@ -11,12 +11,14 @@
 #include <optional>
 #include <string>
 
+#include "casement/platform/linux/glib_handles.hpp"
 #include "casement/runtime.hpp"
 #include "runtime/common/page_events.hpp"
-#include "runtime/gtk/gobject_ptr.hpp"
 #include "runtime/gtk/task_queue.hpp"
 
 namespace casement::runtime::gtk {
+
+using platform::GObjectPtr;
 
 struct WindowCore;
 

@@ -1,4 +1,4 @@
-#include "main/linux/desktop_notifications.hpp"
+#include "plugins/notification/bus_notifier.hpp"
 
 #include <cstring>
 #include <future>
@@ -6,9 +6,14 @@
 #include <optional>
 #include <vector>
 
-#include "main/linux/glib_ptr.hpp"
+#include "casement/platform/linux/glib_handles.hpp"
 
-namespace tessle::host::linux_desktop {
+namespace casement::plugins::notification {
+
+using platform::BusThread;
+using platform::GCharPtr;
+using platform::message_of;
+using platform::SessionBus;
 
 namespace {
 
@@ -20,8 +25,8 @@ constexpr guint32 kClosedByCall = 3;
 std::optional<DismissalReason> dismissal_reason(guint32 reason) {
   switch (reason) {
     case kClosedExpired: return DismissalReason::TimedOut;
-    case kClosedByUser: return DismissalReason::UserCanceled;
-    case kClosedByCall: return DismissalReason::ApplicationHidden;
+    case kClosedByUser: return DismissalReason::ByUser;
+    case kClosedByCall: return DismissalReason::ByApplication;
     default: return std::nullopt;
   }
 }
@@ -35,6 +40,13 @@ std::string bus_text(const std::string& text) {
   return valid.get();
 }
 
+const char* sound_name(Sound sound) {
+  switch (sound) {
+    case Sound::InstantMessage: return kInstantMessageSound;
+  }
+  return kInstantMessageSound;
+}
+
 }  // namespace
 
 // What the bus thread knows of the server and of the notifications it shows.
@@ -42,9 +54,8 @@ std::string bus_text(const std::string& text) {
 class NotificationRegistry final : public SessionBus::Service {
  public:
   struct Request {
-    ToastContent content;
-    std::shared_ptr<const ActivatedCallback> activated;
-    std::shared_ptr<const DismissedCallback> dismissed;
+    Notification notification;
+    Callbacks callbacks;
     std::promise<casement::Result<void>> shown;
   };
 
@@ -88,11 +99,6 @@ class NotificationRegistry final : public SessionBus::Service {
   std::size_t open_count() const { return count_.load(); }
 
  private:
-  struct Entry {
-    std::shared_ptr<const ActivatedCallback> activated;
-    std::shared_ptr<const DismissedCallback> dismissed;
-  };
-
   static bool has_capability(GVariant* reply, const char* name) {
     GVariantIter* iter = nullptr;
     g_variant_get(reply, "(as)", &iter);
@@ -105,8 +111,8 @@ class NotificationRegistry final : public SessionBus::Service {
   }
 
   void notify(std::shared_ptr<Request> request) {
-    const auto& c = request->content;
-    std::string body = bus_text(c.lines.line2);
+    const auto& n = request->notification;
+    std::string body = bus_text(n.body);
     if (markup_.value_or(false)) body = GCharPtr(g_markup_escape_text(body.c_str(), -1)).get();
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
@@ -114,10 +120,10 @@ class NotificationRegistry final : public SessionBus::Service {
     g_variant_builder_add(&actions, "s", "");
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&hints, "{sv}", "sound-name", g_variant_new_string(kInstantMessageSound));
-    g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(bus_text(c.app_id).c_str()));
-    GVariant* parameters = g_variant_new("(susssasa{sv}i)", bus_text(c.app_name).c_str(), 0u, "",
-                                         bus_text(c.lines.line1).c_str(), body.c_str(), &actions, &hints, -1);
+    g_variant_builder_add(&hints, "{sv}", "sound-name", g_variant_new_string(sound_name(n.sound)));
+    g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(bus_text(n.app_id).c_str()));
+    GVariant* parameters = g_variant_new("(susssasa{sv}i)", bus_text(n.app_name).c_str(), 0u, "",
+                                         bus_text(n.title).c_str(), body.c_str(), &actions, &hints, -1);
     bus_->call(connection_, kNotificationsName, kNotificationsPath, kNotificationsInterface, "Notify", parameters,
                G_VARIANT_TYPE("(u)"), [this, request](GVariant* reply, const GError* error) {
                  if (!reply) return request->shown.set_value(casement::fail(message_of(error)));
@@ -126,7 +132,7 @@ class NotificationRegistry final : public SessionBus::Service {
                  // A reply that comes after the connection was dropped has no
                  // signals to wait for: its callbacks go with the request.
                  if (connection_) {
-                   open_[id] = Entry{std::move(request->activated), std::move(request->dismissed)};
+                   open_[id] = std::move(request->callbacks);
                    count_.store(open_.size());
                  }
                  request->shown.set_value({});
@@ -143,12 +149,12 @@ class NotificationRegistry final : public SessionBus::Service {
       if (std::strcmp(action, kDefaultAction) != 0) return;
       // Done with once clicked: many servers then close it "by the user",
       // which must not read as a dismissal.
-      if (auto entry = registry->take(id)) (*entry->activated)();
+      if (auto entry = registry->take(id); entry && entry->activated) entry->activated();
     } else if (std::strcmp(member, "NotificationClosed") == 0 &&
                g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
       guint32 id = 0, reason = 0;
       g_variant_get(parameters, "(uu)", &id, &reason);
-      if (auto entry = registry->take(id)) (*entry->dismissed)(dismissal_reason(reason));
+      if (auto entry = registry->take(id); entry && entry->dismissed) entry->dismissed(dismissal_reason(reason));
     }
     // The entry is released here, after its callback ran.
   }
@@ -157,10 +163,10 @@ class NotificationRegistry final : public SessionBus::Service {
     static_cast<NotificationRegistry*>(self)->forget_all();
   }
 
-  std::optional<Entry> take(guint32 id) {
+  std::optional<Callbacks> take(guint32 id) {
     auto it = open_.find(id);
     if (it == open_.end()) return std::nullopt;
-    Entry entry = std::move(it->second);
+    Callbacks entry = std::move(it->second);
     open_.erase(it);
     count_.store(open_.size());
     return entry;
@@ -177,22 +183,19 @@ class NotificationRegistry final : public SessionBus::Service {
   std::vector<guint> subscriptions_;
   guint watch_ = 0;
   std::optional<bool> markup_;
-  std::map<guint32, Entry> open_;
+  std::map<guint32, Callbacks> open_;
   std::atomic<std::size_t> count_{0};
 };
 
-DesktopNotifications::DesktopNotifications(std::shared_ptr<SessionBus> bus)
+BusNotifier::BusNotifier(std::shared_ptr<SessionBus> bus)
     : bus_(std::move(bus)), registry_(std::make_shared<NotificationRegistry>()) {
   bus_->add_service(registry_);
 }
 
-casement::Result<void> DesktopNotifications::show(const ToastContent& content,
-                                                  std::shared_ptr<const ActivatedCallback> activated,
-                                                  std::shared_ptr<const DismissedCallback> dismissed) {
+casement::Result<void> BusNotifier::show(const Notification& notification, Callbacks callbacks) {
   auto request = std::make_shared<NotificationRegistry::Request>();
-  request->content = content;
-  request->activated = std::move(activated);
-  request->dismissed = std::move(dismissed);
+  request->notification = notification;
+  request->callbacks = std::move(callbacks);
   auto shown = request->shown.get_future();
   bus_->post([registry = registry_, request](GDBusConnection* connection, const std::string& error) {
     if (!connection) return request->shown.set_value(casement::fail(error));
@@ -205,6 +208,8 @@ casement::Result<void> DesktopNotifications::show(const ToastContent& content,
   }
 }
 
-std::size_t DesktopNotifications::open_count() const { return registry_->open_count(); }
+std::size_t BusNotifier::open_count() const { return registry_->open_count(); }
 
-}  // namespace tessle::host::linux_desktop
+std::shared_ptr<Notifier> make_notifier() { return std::make_shared<BusNotifier>(platform::session_bus()); }
+
+}  // namespace casement::plugins::notification

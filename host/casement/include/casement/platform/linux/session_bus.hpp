@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace tessle::host::linux_desktop {
+namespace casement::platform {
 
 class BusThread;
 
@@ -92,4 +92,8 @@ class BusThread : public std::enable_shared_from_this<BusThread> {
   bool stopping_ = false;
 };
 
-}  // namespace tessle::host::linux_desktop
+// The environment's session bus, shared by everyone in the process who asks
+// while one of them still holds it: one connection serves them all.
+std::shared_ptr<SessionBus> session_bus();
+
+}  // namespace casement::platform

@@ -19,14 +19,15 @@ using namespace tessle::host;
 // Distance of a pixel's centre from the disc's centre.
 double from_centre(int x, int y) { return std::hypot(x + 0.5 - 8.0, y + 0.5 - 8.0); }
 
+using Pixel = std::span<const std::uint8_t, 4>;
+
 // White, give or take the text's smoothing.
-bool is_white(std::uint32_t p) { return red_of(p) >= 0xf0 && green_of(p) >= 0xf0 && blue_of(p) >= 0xf0; }
-bool is_disc_red(std::uint32_t p) {
-  return red_of(p) == kDiscRed && green_of(p) == kDiscGreen && blue_of(p) == kDiscBlue && alpha_of(p) == 255;
-}
+bool is_white(Pixel p) { return p[0] >= 0xf0 && p[1] >= 0xf0 && p[2] >= 0xf0; }
+bool is_disc_red(Pixel p) { return p[0] == kDiscRed && p[1] == kDiscGreen && p[2] == kDiscBlue && p[3] == 255; }
+bool is_transparent_black(Pixel p) { return p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 0; }
 
 TEST(LinuxBadgeDrawing, DiscDigitsAndTransparentRing) {
-  std::set<std::vector<std::uint32_t>> distinct;
+  std::set<decltype(BadgePixels::rgba)> distinct;
   for (std::uint32_t count : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 4294967295u}) {
     auto drawn = linux_desktop::draw_badge_pixels(count);
     ASSERT_TRUE(drawn) << drawn.error().message;
@@ -34,21 +35,21 @@ TEST(LinuxBadgeDrawing, DiscDigitsAndTransparentRing) {
     int white = 0, red = 0;
     for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 16; ++x) {
-        std::uint32_t p = image.at(x, y);
-        const bool black = (p & 0xffffff) == 0;
+        Pixel p = image.at(x, y);
+        const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
         // Every pixel is fully transparent black or fully opaque.
-        EXPECT_EQ(alpha_of(p), black ? 0 : 255) << count << " at " << x << "," << y;
+        EXPECT_EQ(p[3], black ? 0 : 255) << count << " at " << x << "," << y;
         // The corners, the outer frame and the outline ring are transparent;
         // well inside the disc everything is drawn.
-        if (from_centre(x, y) >= 6.1) EXPECT_EQ(p, 0u) << count << " at " << x << "," << y;
-        if (from_centre(x, y) <= 5.5) EXPECT_EQ(alpha_of(p), 255) << count << " at " << x << "," << y;
+        if (from_centre(x, y) >= 6.1) EXPECT_TRUE(is_transparent_black(p)) << count << " at " << x << "," << y;
+        if (from_centre(x, y) <= 5.5) EXPECT_EQ(p[3], 255) << count << " at " << x << "," << y;
         white += is_white(p);
         red += is_disc_red(p);
       }
     }
     EXPECT_GT(white, 0) << "no white digit pixels for " << count;
     EXPECT_GT(red, 40) << count;
-    distinct.insert({image.pixels.begin(), image.pixels.end()});
+    distinct.insert(image.rgba);
   }
   // "0".."9" and "9+" each look different; 10 and 4294967295 are both "9+".
   EXPECT_EQ(distinct.size(), 11u);
@@ -83,7 +84,7 @@ TEST(LinuxBadgeIcon, BadgeOverTheLowerRightOfTheWindowIcon) {
 TEST(LinuxLauncherCount, SentOnTheSessionBus) {
   test_support::PrivateBus bus;
   test_support::BusListener dock(bus.address(), linux_desktop::kLauncherEntryInterface);
-  auto session = std::make_shared<linux_desktop::SessionBus>(bus.address());
+  auto session = std::make_shared<casement::platform::SessionBus>(bus.address());
   {
     test_support::HostApp app({std::make_shared<linux_desktop::LinuxBadge>(session), nullptr});
     // On the display-less runtime there is no GTK window: only the count goes out.

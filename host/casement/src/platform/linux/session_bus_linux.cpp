@@ -1,8 +1,8 @@
-#include "main/linux/session_bus.hpp"
+#include "casement/platform/linux/session_bus.hpp"
 
-#include "main/linux/glib_ptr.hpp"
+#include "casement/platform/linux/glib_handles.hpp"
 
-namespace tessle::host::linux_desktop {
+namespace casement::platform {
 
 namespace {
 
@@ -39,6 +39,20 @@ SessionBus::~SessionBus() { shutdown(); }
 void SessionBus::add_service(std::shared_ptr<Service> service) { thread_->add_service(std::move(service)); }
 void SessionBus::post(Task task) { thread_->post(std::move(task)); }
 void SessionBus::shutdown() { thread_->stop(); }
+
+std::shared_ptr<SessionBus> session_bus() {
+  // Held weakly: the bus goes with its last user, never at the process's
+  // exit, when its thread could no longer be joined safely.
+  static std::mutex mutex;
+  static std::weak_ptr<SessionBus> shared;
+  std::lock_guard lock(mutex);
+  auto bus = shared.lock();
+  if (!bus) {
+    bus = std::make_shared<SessionBus>();
+    shared = bus;
+  }
+  return bus;
+}
 
 // ---- BusThread ---------------------------------------------------------------
 
@@ -174,4 +188,4 @@ void BusThread::begin_stop() {
   if (calls_out_ == 0) g_main_loop_quit(loop_);
 }
 
-}  // namespace tessle::host::linux_desktop
+}  // namespace casement::platform

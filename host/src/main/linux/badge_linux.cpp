@@ -7,7 +7,7 @@
 
 namespace tessle::host::linux_desktop {
 
-LinuxBadge::LinuxBadge(std::shared_ptr<SessionBus> bus) : bus_(std::move(bus)) {}
+LinuxBadge::LinuxBadge(std::shared_ptr<casement::platform::SessionBus> bus) : bus_(std::move(bus)) {}
 
 casement::Result<std::unique_ptr<BadgeIcon>> LinuxBadge::draw_badge_icon(std::uint32_t count) {
   auto pixels = draw_badge_pixels(count);

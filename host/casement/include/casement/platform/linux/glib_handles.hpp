@@ -1,10 +1,15 @@
 #pragma once
 
-#include <glib-object.h>
+// Owning handles for what the Linux side obtains from GLib and GObject: each
+// is released on every path.
 
+#include <gio/gio.h>
+
+#include <memory>
+#include <string>
 #include <utility>
 
-namespace casement::runtime::gtk {
+namespace casement::platform {
 
 // Owns one reference of a GObject.
 template <class T>
@@ -44,4 +49,21 @@ class GObjectPtr {
   T* object_ = nullptr;
 };
 
-}  // namespace casement::runtime::gtk
+struct GErrorFree {
+  void operator()(GError* e) const { g_error_free(e); }
+};
+using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+struct GVariantUnref {
+  void operator()(GVariant* v) const { g_variant_unref(v); }
+};
+using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
+
+struct GFree {
+  void operator()(gpointer p) const { g_free(p); }
+};
+using GCharPtr = std::unique_ptr<gchar, GFree>;
+
+inline std::string message_of(const GError* error) { return error && error->message ? error->message : "unknown error"; }
+
+}  // namespace casement::platform

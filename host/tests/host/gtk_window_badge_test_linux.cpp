@@ -36,8 +36,8 @@ class GtkWindowBadge : public ::testing::Test {
     return v;
   }();
   // No bus here: the launcher count goes nowhere.
-  std::shared_ptr<linux_desktop::SessionBus> session =
-      std::make_shared<linux_desktop::SessionBus>("unix:path=/nonexistent/tessle-test-bus");
+  std::shared_ptr<casement::platform::SessionBus> session =
+      std::make_shared<casement::platform::SessionBus>("unix:path=/nonexistent/tessle-test-bus");
   linux_desktop::LinuxBadge badge{session};
 };
 

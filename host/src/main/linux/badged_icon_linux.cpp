@@ -1,6 +1,6 @@
 #include "main/linux/badged_icon.hpp"
 
-#include "main/linux/glib_ptr.hpp"
+#include "main/linux/cairo_handles.hpp"
 
 namespace tessle::host::linux_desktop {
 
@@ -29,28 +29,12 @@ CairoSurfacePtr surface_of(const casement::RgbaImage& image) {
   return s;
 }
 
-CairoSurfacePtr surface_of(const BadgePixels& badge) {
-  CairoSurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, BadgePixels::kSize, BadgePixels::kSize));
-  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  unsigned char* data = cairo_image_surface_get_data(s.get());
-  const int stride = cairo_image_surface_get_stride(s.get());
-  for (int y = 0; y < BadgePixels::kSize; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < BadgePixels::kSize; ++x) {
-      std::uint32_t p = badge.at(x, y);
-      row[x] = premultiplied(red_of(p), green_of(p), blue_of(p), alpha_of(p));
-    }
-  }
-  cairo_surface_mark_dirty(s.get());
-  return s;
-}
-
 }  // namespace
 
 casement::Result<RgbaIcon> compose_badged_icon(const std::optional<casement::RgbaImage>& window_icon,
                                                const BadgePixels& badge) {
   CairoSurfacePtr target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kBadgedIconSize, kBadgedIconSize));
-  CairoSurfacePtr badge_surface = surface_of(badge);
+  CairoSurfacePtr badge_surface = surface_of(badge.image());
   if (cairo_surface_status(target.get()) != CAIRO_STATUS_SUCCESS || !badge_surface)
     return casement::fail(kComposeFailedText);
   {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "main/arguments.hpp"
+#include "casement/command_args.hpp"
 
 namespace {
 
 using casement::Json;
-using tessle::host::describe_found;
+using casement::describe_found;
 
 TEST(DescribeFound, EveryKindOfValue) {
   struct Case {
@@ -52,30 +52,30 @@ TEST(DescribeFound, IntegersMadeInCodeReadAsFromText) {
 }
 
 TEST(ArgumentTexts, Shapes) {
-  EXPECT_EQ(tessle::host::invalid_args_text("count", "set_taskbar_badge", "why"),
+  EXPECT_EQ(casement::invalid_args_text("count", "set_taskbar_badge", "why"),
             "invalid args `count` for command `set_taskbar_badge`: why");
-  EXPECT_EQ(tessle::host::missing_key_text("send_native_notification", "payload"),
+  EXPECT_EQ(casement::missing_key_text("send_native_notification", "payload"),
             "command send_native_notification missing required key payload");
-  EXPECT_EQ(tessle::host::invalid_type_text(Json(true), "u32"), "invalid type: boolean `true`, expected u32");
-  EXPECT_EQ(tessle::host::invalid_value_text(Json(-1), "u32"), "invalid value: integer `-1`, expected u32");
-  EXPECT_EQ(tessle::host::invalid_length_text(11, "fewer elements in array"),
+  EXPECT_EQ(casement::invalid_type_text(Json(true), "u32"), "invalid type: boolean `true`, expected u32");
+  EXPECT_EQ(casement::invalid_value_text(Json(-1), "u32"), "invalid value: integer `-1`, expected u32");
+  EXPECT_EQ(casement::invalid_length_text(11, "fewer elements in array"),
             "invalid length 11, expected fewer elements in array");
 }
 
 TEST(ReadOptionalU32, Bounds) {
-  auto read = [](const char* args) { return tessle::host::read_optional_u32(Json::parse(args), "c", "count"); };
+  auto read = [](const char* args) { return casement::read_optional_u32(Json::parse(args), "c", "count"); };
   EXPECT_EQ(read(R"({"count":0})").value(), 0u);
   EXPECT_EQ(read(R"({"count":4294967295})").value(), 4294967295u);
   EXPECT_EQ(read(R"({"count":-0})").value(), 0u);  // an integer in the text, so an integer
   EXPECT_EQ(read(R"({})").value(), std::nullopt);
   EXPECT_EQ(read(R"({"count":null})").value(), std::nullopt);
   EXPECT_EQ(read(R"({"Count":3})").value(), std::nullopt);
-  EXPECT_EQ(tessle::host::read_optional_u32(Json(-5), "c", "count").value(), std::nullopt);  // not an object
+  EXPECT_EQ(casement::read_optional_u32(Json(-5), "c", "count").value(), std::nullopt);  // not an object
   EXPECT_EQ(read(R"({"count":-9223372036854775808})").error().message,
             "invalid args `count` for command `c`: invalid value: integer `-9223372036854775808`, expected u32");
   EXPECT_EQ(read(R"({"count":1.0})").error().message,
             "invalid args `count` for command `c`: invalid type: floating point `1.0`, expected u32");
-  EXPECT_EQ(tessle::host::read_optional_u32(Json{{"count", 4294967296LL}}, "c", "count").error().message,
+  EXPECT_EQ(casement::read_optional_u32(Json{{"count", 4294967296LL}}, "c", "count").error().message,
             "invalid args `count` for command `c`: invalid value: integer `4294967296`, expected u32");
 }
 

@@ -17,7 +17,7 @@ std::string object_path(const std::string& app_id) {
 
 std::string launcher_uri(const std::string& app_id) { return "application://" + app_id + ".desktop"; }
 
-void update_launcher_count(SessionBus& bus, const std::string& app_id, std::int64_t count, bool visible) {
+void update_launcher_count(casement::platform::SessionBus& bus, const std::string& app_id, std::int64_t count, bool visible) {
   bus.post([app_id, count, visible](GDBusConnection* connection, const std::string&) {
     // No bus, no dock to read the count: nothing to report.
     if (!connection) return;

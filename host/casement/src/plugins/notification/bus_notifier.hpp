@@ -1,16 +1,16 @@
 #pragma once
 
-// The Linux toast service: the desktop's notification server over D-Bus
+// The Linux notifier: the desktop's notification server over D-Bus
 // (org.freedesktop.Notifications).
 
 #include <atomic>
 #include <cstddef>
 #include <memory>
 
-#include "main/linux/session_bus.hpp"
-#include "main/toast.hpp"
+#include "casement/platform/linux/session_bus.hpp"
+#include "casement/plugins/notification.hpp"
 
-namespace tessle::host::linux_desktop {
+namespace casement::plugins::notification {
 
 inline constexpr const char* kNotificationsName = "org.freedesktop.Notifications";
 inline constexpr const char* kNotificationsPath = "/org/freedesktop/Notifications";
@@ -21,21 +21,20 @@ inline constexpr const char* kInstantMessageSound = "message-new-instant";
 
 class NotificationRegistry;
 
-class DesktopNotifications final : public ToastService {
+class BusNotifier final : public Notifier {
  public:
-  explicit DesktopNotifications(std::shared_ptr<SessionBus> bus);
+  explicit BusNotifier(std::shared_ptr<platform::SessionBus> bus);
 
-  // Blocks the calling (toast) thread until the server took the notification
-  // or refused it.
-  casement::Result<void> show(const ToastContent& content, std::shared_ptr<const ActivatedCallback> activated,
-                              std::shared_ptr<const DismissedCallback> dismissed) override;
+  // Blocks the calling thread until the server took the notification or
+  // refused it.
+  Result<void> show(const Notification& notification, Callbacks callbacks) override;
 
   // Notifications whose callbacks are still held (for tests).
   std::size_t open_count() const;
 
  private:
-  std::shared_ptr<SessionBus> bus_;
+  std::shared_ptr<platform::SessionBus> bus_;
   std::shared_ptr<NotificationRegistry> registry_;
 };
 
-}  // namespace tessle::host::linux_desktop
+}  // namespace casement::plugins::notification

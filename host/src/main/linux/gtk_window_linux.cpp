@@ -1,9 +1,6 @@
 #include "main/linux/gtk_window.hpp"
 
-#include <memory>
-#include <vector>
-
-#include "main/linux/glib_ptr.hpp"
+#include "casement/platform/linux/pixbuf.hpp"
 
 namespace tessle::host::linux_desktop {
 
@@ -24,25 +21,16 @@ GtkWindow* find_gtk_window(casement::NativeHandle handle) {
 }
 
 void set_window_icon(GtkWindow* window, const RgbaIcon* icon, const std::optional<casement::RgbaImage>& plain) {
-  if (icon) {
-    // GTK keeps its own reference to the pixbuf, and through it to a copy of
-    // the pixels.
-    auto* copy = new std::vector<std::uint8_t>(icon->rgba);
-    GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_data(
-        copy->data(), GDK_COLORSPACE_RGB, TRUE, 8, icon->width, icon->height, icon->width * 4,
-        [](guchar*, gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, copy));
-    gtk_window_set_icon(window, pixbuf.get());
-    return;
-  }
-  if (plain && plain->width > 0 && plain->height > 0) {
-    // The default icon is static data: referred to, never copied.
-    GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_data(plain->rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                          static_cast<int>(plain->width), static_cast<int>(plain->height),
-                                                          static_cast<int>(plain->width) * 4, nullptr, nullptr));
-    gtk_window_set_icon(window, pixbuf.get());
-    return;
-  }
-  gtk_window_set_icon(window, nullptr);
+  using casement::platform::Pixels;
+  casement::platform::GObjectPtr<GdkPixbuf> pixbuf;
+  // GTK keeps its own reference to the pixbuf: the composed icon goes with
+  // this call, so the pixbuf takes a copy; the default icon is static data.
+  if (icon)
+    pixbuf = casement::platform::pixbuf_of(
+        {icon->rgba, static_cast<std::uint32_t>(icon->width), static_cast<std::uint32_t>(icon->height)}, Pixels::Copied);
+  else if (plain)
+    pixbuf = casement::platform::pixbuf_of(*plain, Pixels::Referred);
+  gtk_window_set_icon(window, pixbuf.get());
 }
 
 void request_attention(GtkWindow* window) {

@@ -4,8 +4,9 @@
 
 #include <cmath>
 
+#include "casement/platform/linux/glib_handles.hpp"
 #include "main/badge.hpp"
-#include "main/linux/glib_ptr.hpp"
+#include "main/linux/cairo_handles.hpp"
 
 namespace tessle::host::linux_desktop {
 
@@ -25,7 +26,7 @@ void disc(cairo_t* cr, double inset, double r, double g, double b) {
 }
 
 void centred_text(cairo_t* cr, const std::string& text) {
-  GObjectPtr<PangoLayout> layout(pango_cairo_create_layout(cr));
+  auto layout = casement::platform::GObjectPtr<PangoLayout>::adopt(pango_cairo_create_layout(cr));
   PangoFontDescription* font = pango_font_description_new();
   pango_font_description_set_family(font, kBadgeFontFamily);
   pango_font_description_set_weight(font, static_cast<PangoWeight>(kTextWeight));
@@ -72,7 +73,12 @@ casement::Result<BadgePixels> draw_badge_pixels(std::uint32_t count) {
   const int stride = cairo_image_surface_get_stride(surface.get());
   for (int y = 0; y < BadgePixels::kSize; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < BadgePixels::kSize; ++x) image.at(x, y) = row[x] & 0x00ffffffu;
+    for (int x = 0; x < BadgePixels::kSize; ++x) {
+      auto pixel = image.at(x, y);
+      pixel[0] = (row[x] >> 16) & 0xff;
+      pixel[1] = (row[x] >> 8) & 0xff;
+      pixel[2] = row[x] & 0xff;
+    }
   }
   apply_alpha_rule(image);
   return image;
