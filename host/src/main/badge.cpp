@@ -16,7 +16,7 @@ std::string badge_text(std::uint32_t count) { return count > 9 ? "9+" : std::to_
 casement::Result<void> set_taskbar_badge(const casement::AppHandle& app, BadgePlatform& platform,
                                          std::optional<std::uint32_t> count) {
   auto window = app.get_window(kMainWindow);
-  if (!window) return casement::fail(std::string(kWindowNotFoundText));
+  if (!window) return casement::fail(casement::ErrorCode::NotFound, std::string(casement::kWindowNotFoundText));
   auto handle = window->native_handle();
   if (!handle) return std::unexpected(handle.error());
 

@@ -16,7 +16,6 @@
 namespace tessle::host {
 
 inline constexpr std::string_view kPlainTitle = context::kProductTitle;
-inline constexpr std::string_view kWindowNotFoundText = "window not found";
 inline constexpr std::string_view kBadgeIconFailedLog = "Failed to create badge icon: ";
 inline constexpr std::string_view kOverlayFailedLog = "Failed to set overlay icon: ";
 

@@ -4,7 +4,6 @@
 #include "main/badge_pixels.hpp"
 #include "test_support/fake_platform.hpp"
 #include "test_support/host_app.hpp"
-#include "test_support/log_capture.hpp"
 
 namespace {
 
@@ -40,7 +39,6 @@ TEST(BadgePixels, RgbaRowsFromTheTopAndTheAlphaRule) {
 class Badge : public ::testing::Test {
  protected:
   std::shared_ptr<test_support::FakeBadge> badge = std::make_shared<test_support::FakeBadge>();
-  test_support::LogCapture log;
 
   static test_support::HostApp::ContextTweak with_second_window() {
     return [](casement::Context& c) {
@@ -52,8 +50,8 @@ class Badge : public ::testing::Test {
     };
   }
 
-  void expect_one_warning(const std::string& message) {
-    auto lines = log.lines();
+  static void expect_one_warning(const test_support::HostApp& app, const std::string& message) {
+    auto lines = app.logged();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, casement::log::Level::Warn);
     EXPECT_EQ(lines[0].target, "Tessle");
@@ -76,7 +74,7 @@ TEST_F(Badge, WithACountDrawsOverlaysThenFlashes) {
     // The icon goes once the taskbar has its copy, and before the flash.
     EXPECT_EQ(badge->calls(), (std::vector<std::string>{"draw " + n, "overlay " + n, "destroy " + n, "flash"}));
   }
-  EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(app.logged().empty());
 }
 
 TEST_F(Badge, WithoutACountRemovesTheOverlayAndDoesNotFlash) {
@@ -92,7 +90,7 @@ TEST_F(Badge, WithoutACountRemovesTheOverlayAndDoesNotFlash) {
   // A failed removal says nothing and changes no answer.
   badge->overlay_error = "no taskbar";
   EXPECT_TRUE(set(app, Json::object()).ok);
-  EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(app.logged().empty());
 }
 
 TEST_F(Badge, DrawingFailureIsOneWarningAndNoFlash) {
@@ -103,7 +101,7 @@ TEST_F(Badge, DrawingFailureIsOneWarningAndNoFlash) {
   EXPECT_EQ(std::get<Json>(r.value), Json(nullptr));
   EXPECT_EQ(app.system().window("main")->title, "(5) Tessle Chat");
   EXPECT_EQ(badge->calls(), (std::vector<std::string>{"draw 5"}));
-  expect_one_warning("Failed to create badge icon: Failed to create DIB section");
+  expect_one_warning(app, "Failed to create badge icon: Failed to create DIB section");
 }
 
 TEST_F(Badge, OverlayFailureIsOneWarningAndStillFlashes) {
@@ -111,7 +109,7 @@ TEST_F(Badge, OverlayFailureIsOneWarningAndStillFlashes) {
   badge->overlay_error = "Failed to set overlay icon: -2147467259";
   EXPECT_TRUE(set(app, {{"count", 12}}).ok);
   EXPECT_EQ(badge->calls(), (std::vector<std::string>{"draw 12", "overlay 12", "destroy 12", "flash"}));
-  expect_one_warning("Failed to set overlay icon: Failed to set overlay icon: -2147467259");
+  expect_one_warning(app, "Failed to set overlay icon: Failed to set overlay icon: -2147467259");
 }
 
 TEST_F(Badge, WithoutWindowMain) {

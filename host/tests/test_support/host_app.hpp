@@ -7,16 +7,21 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "casement/log.hpp"
 #include "casement/runtime/mock.hpp"
 #include "context/app_context.hpp"
-#include "main/commands.hpp"
+#include "main/startup.hpp"
+#include "test_support/log_capture.hpp"
 #include "test_support/shell.hpp"
+#include "test_support/temp_dir.hpp"
 
 namespace test_support {
 
@@ -24,15 +29,21 @@ class HostApp {
  public:
   using ContextTweak = std::function<void(casement::Context&)>;
 
-  explicit HostApp(tessle::host::HostPlatform platform, ContextTweak tweak = {}) : sys_(casement::runtime::mock::System::create()) {
-    auto context = tessle::context::build_context(casement::custom_scheme_origins());
-    if (!context) throw std::runtime_error(context.error().message);
-    if (tweak) tweak(*context);
-    casement::Builder builder;
-    builder.runtime(sys_->factory());
-    builder.invoke_handler(tessle::host::make_command_handler(std::move(platform)));
-    auto app = builder.build(std::move(*context));
-    if (!app) throw std::runtime_error(app.error().message);
+  // The product as it starts, with its plugins, on the mock runtime and the
+  // given platform side.
+  explicit HostApp(tessle::host::HostPlatform platform, ContextTweak tweak = {})
+      : sys_(casement::runtime::mock::System::create()) {
+    auto make_context = [tweak]() -> casement::Result<casement::Context> {
+      auto context = tessle::context::build_context(casement::runtime::mock::origins());
+      if (context && tweak) tweak(*context);
+      return context;
+    };
+    auto app = tessle::host::start({.runtime = sys_->factory(),
+                                    .origins = casement::runtime::mock::origins(),
+                                    .make_context = make_context,
+                                    .command_line = casement::CommandLine{"/opt/tessle"},
+                                    .platform = std::move(platform)});
+    if (!app) throw std::runtime_error(app.error().line.value_or("the host handed itself over"));
     sys_->on_event([this](const casement::runtime::mock::ReceivedEvent& e) {
       std::function<void(const casement::runtime::mock::ReceivedEvent&)> observer;
       {
@@ -44,9 +55,16 @@ class HostApp {
       changed_.notify_all();
     });
     running_.emplace(std::move(*app), sys_);
+    // What the start itself sends (the window's first focus) is not the test's.
+    settle();
+    sys_->clear_events();
+    sys_->clear_journal();
   }
 
-  ~HostApp() { stop(); }
+  ~HostApp() {
+    stop();
+    casement::log::set_sink(nullptr);  // the log plugin's file is in the home that goes
+  }
 
   // Ends the loop (after whatever is posted), so that the app can go.
   void stop() {
@@ -80,6 +98,23 @@ class HostApp {
   // Waits for the loop to run everything posted so far, and what that posts.
   void settle() { running_->settle(); }
 
+  // Every record in the product's log file, as its log plugin wrote it.
+  std::vector<LogCapture::Line> logged() const {
+    const auto& package = running_->handle().package_info();
+    std::ifstream in(home_.path() / "data" / running_->handle().config().identifier / "logs" /
+                     (package.name + ".log"));
+    static const std::regex kLine(R"(^\[[^\]]*\]\[[^\]]*\]\[([^\]]*)\]\[([A-Z]+)\] (.*)$)");
+    std::vector<LogCapture::Line> lines;
+    for (std::string text; std::getline(in, text);) {
+      std::smatch m;
+      if (!std::regex_match(text, m, kLine)) continue;
+      for (auto level : {casement::log::Level::Trace, casement::log::Level::Debug, casement::log::Level::Info,
+                         casement::log::Level::Warn, casement::log::Level::Error})
+        if (casement::log::level_name(level) == m[2].str()) lines.push_back({level, m[1].str(), m[3].str()});
+    }
+    return lines;
+  }
+
  private:
   std::vector<casement::runtime::mock::ReceivedEvent> page_events() const {
     std::vector<casement::runtime::mock::ReceivedEvent> main;
@@ -88,6 +123,10 @@ class HostApp {
     return main;
   }
 
+  // A home of its own: the log file and the single-instance lock go there.
+  TempDir home_;
+  ScopedEnv data_{"XDG_DATA_HOME", (home_.path() / "data").string()};
+  ScopedEnv runtime_dir_{"XDG_RUNTIME_DIR", home_.path().string()};
   std::shared_ptr<casement::runtime::mock::System> sys_;
   std::optional<RunningApp> running_;
   std::mutex mutex_;

@@ -9,6 +9,7 @@
 #include "test_support/bus_listener.hpp"
 #include "test_support/notification_server.hpp"
 #include "test_support/private_bus.hpp"
+#include "test_support/wait.hpp"
 
 namespace {
 
@@ -64,7 +65,7 @@ class Reports {
 };
 
 void wait_expired(const std::weak_ptr<const int>& watch) {
-  for (int i = 0; i < 2000 && !watch.expired(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  test_support::wait_until([&] { return watch.expired(); });
 }
 
 class BusNotifierTest : public ::testing::Test {
@@ -84,8 +85,7 @@ class BusNotifierTest : public ::testing::Test {
 
   // Waits until the server's notifications are all held by the notifier.
   void wait_open(std::size_t n) {
-    for (int i = 0; i < 2000 && notifier.open_count() != n; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test_support::wait_until([&] { return notifier.open_count() == n; });
     ASSERT_EQ(notifier.open_count(), n);
   }
 

@@ -54,7 +54,7 @@ class OpenerPlugin final : public Plugin {
     auto url = Url::parse(*text);
     if (!url) return args.error("url", kNotAUrlReason);
     std::string canonical = url->to_string();
-    if (!acl::scope_allows_url(call.scopes, *url)) return fail(not_allowed_text(canonical));
+    if (!acl::scope_allows_url(call.scopes, *url)) return fail(ErrorCode::NotAllowed, not_allowed_text(canonical));
     return canonical;
   }
 
