@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "casement/plugins/notification.hpp"
 #include "casement/runtime/mock.hpp"
 #include "context/app_context.hpp"
 #include "main/commands.hpp"
@@ -41,11 +42,11 @@ void BM_ComposeWindowIcon(benchmark::State& state) {
 BENCHMARK(BM_ComposeWindowIcon);
 
 // Shows nothing: measures only the command's own work.
-class NoToasts final : public tessle::host::ToastService {
+class NoToasts final : public casement::plugins::notification::Notifier {
  public:
   std::atomic<int> shown{0};
-  casement::Result<void> show(const tessle::host::ToastContent&, std::shared_ptr<const tessle::host::ActivatedCallback>,
-                              std::shared_ptr<const tessle::host::DismissedCallback>) override {
+  casement::Result<void> show(const casement::plugins::notification::Notification&,
+                              casement::plugins::notification::Callbacks) override {
     ++shown;
     return {};
   }

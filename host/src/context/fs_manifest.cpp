@@ -3,11 +3,11 @@
 // directory token. Its groups are built in fs_access_sets.cpp.
 
 #include <algorithm>
-#include <cctype>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "casement/ascii.hpp"
 #include "context/fs_access_sets.hpp"
 #include "context/fs_directories.hpp"
 #include "context/manifest_rules.hpp"
@@ -195,9 +195,7 @@ PermissionMap fs_permissions() {
 
 std::string directory_token(std::size_t index) {
   if (index == 0) return std::string(kAppToken);
-  std::string token(kBaseDirectoryVariables[index - 1].substr(1));
-  for (char& c : token) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return token;
+  return casement::ascii_lower(kBaseDirectoryVariables[index - 1].substr(1));
 }
 
 casement::acl::ModuleManifest fs_manifest() {

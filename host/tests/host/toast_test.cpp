@@ -86,11 +86,13 @@ TEST_F(Toast, ClickTellsThePageThenBringsMainForward) {
     if (e.window == "main" && e.name == "tessle:notification-clicked") steps_at_event = window_steps();
   });
   shown.callbacks.activated();
-  auto events = app.events(1);
+  // The click, then the focus that main gains as it comes forward.
+  auto events = app.events(2);
   app.settle();
   app.on_event(nullptr);
-  ASSERT_EQ(events.size(), 1u);
+  ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].name, "tessle:notification-clicked");
+  EXPECT_EQ(events[1].name, "tessle:app-reopen");
   EXPECT_EQ(events[0].payload.dump(), R"({"conversationId":"c1","messageId":"m1"})");
   EXPECT_TRUE(steps_at_event.empty());
   EXPECT_EQ(window_steps(), (std::vector<std::string>{"main:show", "main:unminimize", "main:set_focus"}));

@@ -3,7 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
-#include <cctype>
+#include "casement/ascii.hpp"
 
 namespace tessle::asset_table {
 
@@ -16,7 +16,7 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 bool starts_with_nocase(std::string_view s, std::size_t at, std::string_view prefix) {
   if (s.size() - at < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[at + i])) != prefix[i]) return false;
+    if (casement::ascii_lower(s[at + i]) != prefix[i]) return false;
   return true;
 }
 
@@ -24,7 +24,7 @@ bool starts_with_nocase(std::string_view s, std::size_t at, std::string_view pre
 bool name_ends(std::string_view s, std::size_t at) {
   if (at >= s.size()) return true;
   char c = s[at];
-  return c == '>' || c == '/' || std::isspace(static_cast<unsigned char>(c));
+  return c == '>' || c == '/' || casement::is_ascii_space(c);
 }
 
 // The position after the ">" that closes the start tag, quoted attribute

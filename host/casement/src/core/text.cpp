@@ -88,13 +88,13 @@ std::string percent_decode_lenient(std::string_view s) {
   return out;
 }
 
+}  // namespace detail
+
 std::string ascii_lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = ascii_lower(c);
   return out;
 }
-
-}  // namespace detail
 
 std::string utf8_lossy(std::string_view bytes) {
   constexpr std::string_view kReplacement = "\xEF\xBF\xBD";

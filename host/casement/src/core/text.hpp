@@ -3,11 +3,12 @@
 // Byte-wise text: UTF-8, percent escapes and ASCII. Nothing here depends on
 // the locale, so URLs, patterns and paths compare the same everywhere.
 
-#include <concepts>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "casement/ascii.hpp"
 
 namespace casement::detail {
 
@@ -33,24 +34,11 @@ std::optional<std::string> percent_decode(std::string_view text);
 // written, and the result may be any bytes.
 std::string percent_decode_lenient(std::string_view text);
 
-// The value of a hex digit, or -1.
-constexpr int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-constexpr bool is_ascii_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool is_ascii_alnum(char c) { return is_ascii_alpha(c) || is_ascii_digit(c); }
-
-// A byte or a code point: only A to Z change.
-template <class Char>
-  requires std::same_as<Char, char> || std::same_as<Char, char32_t>
-constexpr Char ascii_lower(Char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<Char>(c + ('a' - 'A')) : c;
-}
-std::string ascii_lower(std::string_view text);
+// The ASCII part is public (casement/ascii.hpp): the product compares by it too.
+using casement::ascii_lower;
+using casement::hex_value;
+using casement::is_ascii_alnum;
+using casement::is_ascii_alpha;
+using casement::is_ascii_digit;
 
 }  // namespace casement::detail

@@ -1,6 +1,6 @@
 #include "main/linux/launcher_entry.hpp"
 
-#include <cctype>
+#include "casement/ascii.hpp"
 
 namespace tessle::host::linux_desktop {
 
@@ -9,7 +9,7 @@ namespace {
 // Any object path will do; docks match on the launcher's URI.
 std::string object_path(const std::string& app_id) {
   std::string path = "/";
-  for (char c : app_id) path += (std::isalnum(static_cast<unsigned char>(c)) ? c : '/');
+  for (char c : app_id) path += (casement::is_ascii_alnum(c) ? c : '/');
   return g_variant_is_object_path(path.c_str()) ? path : std::string("/com/canonical/unity/launcherentry");
 }
 
