@@ -24,11 +24,11 @@ inline constexpr int kSetupFailureStatus = 1;
 using ContextFactory = std::function<casement::Result<casement::Context>()>;
 
 struct StartOptions {
-  casement::RuntimeFactory runtime;  // required
-  casement::Origins origins;         // the runtime's: the context's policy names them
-  ContextFactory make_context;       // the built-in context by default
+  casement::RuntimeFactory runtime = {};  // required
+  casement::Origins origins = {};         // the runtime's: the context's policy names them
+  ContextFactory make_context = {};       // the built-in context by default
   // Called after the host has set up the builder (test hosts add plugins).
-  std::function<void(casement::Builder&)> extend;
+  std::function<void(casement::Builder&)> extend = {};
   // The command line the plugins see; absent (the product): the process's
   // own, which the plugins read themselves.
   std::optional<casement::CommandLine> command_line = std::nullopt;

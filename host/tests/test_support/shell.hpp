@@ -82,15 +82,15 @@ class RunningApp {
 // What a test's shell is made of. Everything is optional.
 struct ShellSpec {
   casement::Context context = minimal_context();
-  std::vector<std::shared_ptr<casement::Plugin>> plugins;
-  casement::CommandHandler handler;
-  std::vector<casement::WindowEventHandler> window_handlers;
+  std::vector<std::shared_ptr<casement::Plugin>> plugins = {};
+  casement::CommandHandler handler = {};
+  std::vector<casement::WindowEventHandler> window_handlers = {};
   // Passed to the loop when the shell runs.
-  casement::RunEventCallback run_callback;
+  casement::RunEventCallback run_callback = {};
   // Grants every module and plugin command, with no scopes.
   bool allow_all = false;
   // Non-empty: windows of these labels, each like the context's first.
-  std::vector<std::string> windows;
+  std::vector<std::string> windows = {};
 };
 
 inline casement::Result<casement::App> build_shell(ShellSpec& spec,
