@@ -1,6 +1,7 @@
 #pragma once
 
-// Byte-wise ASCII: what names, schemes, tags and Windows paths compare by.
+// Byte-wise ASCII text: what names, schemes, tags and Windows paths compare
+// by, and markup escaping.
 // Nothing here depends on the locale (which the toolkit sets for the whole
 // process), so the same text compares the same everywhere.
 
@@ -31,5 +32,9 @@ constexpr Char ascii_lower(Char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<Char>(c + ('a' - 'A')) : c;
 }
 std::string ascii_lower(std::string_view text);
+
+// `text` with &, <, >, " and ' written as entities: safe as XML or HTML text
+// and inside a quoted attribute.
+std::string markup_escaped(std::string_view text);
 
 }  // namespace casement

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "casement/acl/authority.hpp"
+#include "casement/ascii.hpp"
 #include "context/app_context.hpp"
 #include "main/platform_runtime.hpp"
 #include "main/startup.hpp"
@@ -47,20 +48,6 @@ void replace(std::string& text, std::string_view marker, std::string_view with) 
   if (at != std::string::npos) text.replace(at, marker.size(), with);
 }
 
-std::string html_attribute(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 // The probe page, its module script, and the hash of every script the page's
 // policy lists: the module (a script asset), the watching inline script and
 // the frame's script (page hashes). The other inline script is not listed.
@@ -76,7 +63,7 @@ std::shared_ptr<casement::AssetProvider> probe_assets(const std::string& scenari
   }
   std::string page(probe::ui_index());
   replace(page, "{{LISTED_INLINE}}", probe::ui_listed_inline());
-  replace(page, "{{FRAME}}", html_attribute("<script>" + std::string(probe::ui_frame()) + "</script>"));
+  replace(page, "{{FRAME}}", casement::markup_escaped("<script>" + std::string(probe::ui_frame()) + "</script>"));
   std::string module(probe::ui_probe_js());
   return std::make_shared<MemoryAssets>(
       std::vector<MemoryAssets::File>{{"/index.html", page}, {"/assets/probe.js", module}},
