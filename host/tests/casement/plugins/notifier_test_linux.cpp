@@ -136,6 +136,28 @@ TEST_F(BusNotifierTest, PlainTextServerGetsTheTextAsItIs) {
   wait_open(0);
 }
 
+TEST_F(BusNotifierTest, NulAndBrokenUtf8AreMendedAndNothingIsCut) {
+  NotificationServer server(bus.address(), {.body_markup = false});
+  const std::string nul(1, '\0'), mended = "\xEF\xBF\xBD";  // U+FFFD
+  const std::string long_text(200 * 1024, 'b');
+  struct Case {
+    std::string title, body, summary_seen, body_seen;
+  };
+  const std::vector<Case> cases = {
+      {"A" + nul + "B", "S" + nul + long_text, "A" + mended + "B", "S" + mended + long_text},
+      {nul, nul + nul, mended, mended + mended},
+      {"\xff" + nul + "x", "ok\xc3", mended + mended + "x", "ok" + mended},
+  };
+  for (const auto& c : cases) show(notification(c.title, c.body));
+  auto got = server.wait_for(cases.size());
+  ASSERT_EQ(got.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(got[i].summary, cases[i].summary_seen) << i;
+    EXPECT_EQ(got[i].body.size(), cases[i].body_seen.size()) << i;
+    EXPECT_TRUE(got[i].body == cases[i].body_seen) << i;
+  }
+}
+
 TEST_F(BusNotifierTest, ClickIsOneActivation) {
   NotificationServer server(bus.address());
   show(notification("T1"));

@@ -32,11 +32,18 @@ std::optional<DismissalReason> dismissal_reason(guint32 reason) {
 }
 
 // D-Bus texts are UTF-8 without NUL; a text that is not is mended rather than
-// refused.
+// refused or cut: each NUL and each invalid sequence becomes U+FFFD.
 std::string bus_text(const std::string& text) {
-  std::string cut(text.c_str());
-  if (g_utf8_validate(cut.data(), static_cast<gssize>(cut.size()), nullptr)) return cut;
-  GCharPtr valid(g_utf8_make_valid(cut.data(), static_cast<gssize>(cut.size())));
+  std::string mended;
+  mended.reserve(text.size());
+  for (char c : text) {
+    if (c == '\0')
+      mended += "\xEF\xBF\xBD";
+    else
+      mended += c;
+  }
+  if (g_utf8_validate(mended.data(), static_cast<gssize>(mended.size()), nullptr)) return mended;
+  GCharPtr valid(g_utf8_make_valid(mended.data(), static_cast<gssize>(mended.size())));
   return valid.get();
 }
 
