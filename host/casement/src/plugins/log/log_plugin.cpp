@@ -101,7 +101,8 @@ class LogPlugin final : public Plugin {
       auto name = settings_.file_name.value_or(app.package_info().name);
       auto path = prepare_log_file(*dir, name, settings_.max_file_size, settings_.rotation);
       if (!path) return std::unexpected(path.error());
-      file = std::fopen(path->c_str(), "ab");
+      // "e": close-on-exec, so programs the shell starts do not hold the log.
+      file = std::fopen(path->c_str(), "abe");
       if (!file) return fail("cannot open the log file " + path->string() + ": " + std::strerror(errno));
     }
     casement::log::set_sink(std::make_shared<FileSink>(file, settings_.to_stdout, settings_.utc));
