@@ -3,15 +3,22 @@
 
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "plugins/single_instance/transport.hpp"
 #include "plugins/single_instance/transport_posix.hpp"
@@ -52,6 +59,29 @@ class UnixTransport : public ::testing::Test {
   test_support::TempDir tmp;
   fs::path socket_path() const { return tmp.path() / "app-sic"; }
   Inbox inbox;
+};
+
+// A peer that speaks for itself, a piece at a time: `fd` is made first, and
+// connected on connect().
+struct RawPeer {
+  UniqueFd fd{socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+
+  bool connect(const fs::path& path) const {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, path.c_str());
+    return ::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  }
+  bool send(std::string_view part) const {
+    return ::send(fd.get(), part.data(), part.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(part.size());
+  }
+  // Ends the message and waits for the receipt.
+  bool finish() const {
+    if (shutdown(fd.get(), SHUT_WR) != 0) return false;
+    pollfd p{fd.get(), POLLIN, 0};
+    char receipt = 0;
+    return poll(&p, 1, 10000) == 1 && read(fd.get(), &receipt, 1) == 1 && receipt == '\x06';
+  }
 };
 
 }  // namespace
@@ -115,6 +145,62 @@ TEST_F(UnixTransport, OneMessagePerConnectionEachConfirmed) {
   listener->reset();
   EXPECT_FALSE(fs::exists(socket_path())) << "the listener removes its socket when it goes";
   EXPECT_EQ(send_message(socket_path(), "late", getuid()), Sent::NoAnswer);
+}
+
+TEST_F(UnixTransport, AStuckPeerDoesNotHoldTheOthers) {
+  auto listener = Listener::open(socket_path(), inbox.sink(), getuid());
+  ASSERT_TRUE(listener) << listener.error().message;
+  RawPeer silent, slow;
+  ASSERT_TRUE(silent.connect(socket_path()));
+  ASSERT_TRUE(slow.connect(socket_path()));
+  ASSERT_TRUE(slow.send("hel"));
+
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_EQ(send_message(socket_path(), "next", getuid()), Sent::Delivered);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2)) << "a peer is waited for up to 5 s";
+  // The slow one keeps what it sent so far.
+  ASSERT_TRUE(slow.send("lo"));
+  EXPECT_TRUE(slow.finish());
+  EXPECT_EQ(inbox.taken(), (std::vector<std::string>{"next", "hello"}));
+}
+
+namespace {
+
+// A listener that runs out of descriptors with a peer waiting: its CPU time
+// while every accept fails, then whether the peer is heard once there are
+// descriptors again. 0 when all is well.
+int serve_without_descriptors(const fs::path& path) {
+  Inbox inbox;
+  auto listener = Listener::open(path, inbox.sink(), getuid());
+  if (!listener) return 10;
+  RawPeer peer;
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+  setrlimit(RLIMIT_NOFILE, &limit);
+  std::vector<UniqueFd> filler;
+  for (int fd; (fd = dup(0)) >= 0;) filler.emplace_back(fd);
+  // Pending from now on, while every accept fails with EMFILE.
+  if (!peer.connect(path)) return 11;
+  timespec before{};
+  timespec after{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+  const long cpu_ms = (after.tv_sec - before.tv_sec) * 1000 + (after.tv_nsec - before.tv_nsec) / 1000000;
+  std::fprintf(stderr, "CPU time over one second: %ld ms\n", cpu_ms);
+  if (cpu_ms > 250) return 12;
+  filler.clear();
+  if (!peer.send("m") || !peer.finish()) return 13;
+  listener->reset();
+  return inbox.taken() == std::vector<std::string>{"m"} ? 0 : 14;
+}
+
+}  // namespace
+
+TEST_F(UnixTransport, AcceptFailuresDoNotSpinAndPassWhenDescriptorsAreBack) {
+  // In a child: it runs out of descriptors on purpose.
+  EXPECT_EXIT(_exit(serve_without_descriptors(socket_path())), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(UnixTransport, LeftoverSocketOfACrashedInstanceIsReplaced) {

@@ -5,11 +5,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <thread>
+#include <vector>
 
 #include "casement/app.hpp"
 #include "casement/log.hpp"
@@ -27,6 +30,12 @@ constexpr char kReceipt = '\x06';
 constexpr int kPeerTimeoutMs = 5000;
 // Well above the system's limit on a command line.
 constexpr std::size_t kMaxMessage = 8 * 1024 * 1024;
+// Launches that are handed over at the same moment; more wait in the backlog.
+constexpr std::size_t kMaxPeers = 8;
+// The pause after accept failed, out of descriptors for example.
+constexpr int kAcceptRetryMs = 100;
+
+using Clock = std::chrono::steady_clock;
 
 using posix::system_error;
 
@@ -46,16 +55,13 @@ std::optional<uid_t> peer_uid(int fd) {
   return cred.uid;
 }
 
-// Waits for `fd` to become readable; false on time-out, error or (when
-// `stop` is given) a request to stop.
-bool wait_readable(int fd, int timeout_ms, int stop = -1) {
-  pollfd fds[2] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
+// Waits for `fd` to become readable; false on time-out or error.
+bool wait_readable(int fd, int timeout_ms) {
+  pollfd p{fd, POLLIN, 0};
   for (;;) {
-    int n = ::poll(fds, stop >= 0 ? 2 : 1, timeout_ms);
+    int n = ::poll(&p, 1, timeout_ms);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    if (stop >= 0 && fds[1].revents) return false;
-    return true;
+    return n > 0;
   }
 }
 
@@ -77,41 +83,86 @@ struct Listener::Shared {
   MessageSink sink;
   uid_t allowed_uid;
 
+  // A connection whose message is still coming.
+  struct Peer {
+    UniqueFd fd;
+    std::string message;
+    Clock::time_point deadline;
+  };
+
+  // All open peers are served at once, each with its own deadline, so that a
+  // stuck one holds up nobody; accept waits while kMaxPeers are open, and
+  // for a moment after it failed (out of descriptors, say) instead of
+  // spinning on a socket that stays readable.
   void run() {
+    std::vector<Peer> peers;
+    Clock::time_point accept_from{};
+    std::vector<pollfd> fds;
     for (;;) {
-      if (!wait_readable(socket.get(), -1, stop.get())) return;
-      UniqueFd peer(::accept4(socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (peer) serve(peer.get());
+      const auto now = Clock::now();
+      const bool accepting = peers.size() < kMaxPeers && now >= accept_from;
+      fds.assign({{stop.get(), POLLIN, 0}, {accepting ? socket.get() : -1, POLLIN, 0}});
+      auto wake = accepting ? Clock::time_point::max() : accept_from;
+      for (const auto& peer : peers) {
+        fds.push_back({peer.fd.get(), POLLIN, 0});
+        wake = std::min(wake, peer.deadline);
+      }
+      int timeout = -1;
+      if (wake != Clock::time_point::max())
+        timeout = static_cast<int>(std::max<std::int64_t>(
+            0, std::chrono::ceil<std::chrono::milliseconds>(wake - now).count()));
+      int n = ::poll(fds.data(), fds.size(), timeout);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 || fds[0].revents) return;
+
+      // Peers first: their entries follow the first two, in order.
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < peers.size(); ++i) {
+        bool open = fds[i + 2].revents ? take(peers[i]) : true;
+        if (!open || Clock::now() >= peers[i].deadline) continue;
+        if (kept != i) peers[kept] = std::move(peers[i]);
+        ++kept;
+      }
+      peers.resize(kept);
+      if (fds[1].revents) accept_from = accept_one(peers);
     }
   }
 
-  // One message per connection: read to its end, confirm, hand it on.
-  void serve(int peer) {
-    auto uid = peer_uid(peer);
+  // Takes in a new connection; when accept fails for another reason than a
+  // peer that left or a signal, the time until the next try.
+  Clock::time_point accept_one(std::vector<Peer>& peers) {
+    UniqueFd peer(::accept4(socket.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (!peer) {
+      if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN) return {};
+      return Clock::now() + std::chrono::milliseconds(kAcceptRetryMs);
+    }
+    auto uid = peer_uid(peer.get());
     if (!uid || *uid != allowed_uid) {
       log::warn(kLogTarget, "single instance: refused a hand-over from a process of another user");
-      return;
+      return {};
     }
-    std::string message;
+    peers.push_back({std::move(peer), {}, Clock::now() + std::chrono::milliseconds(kPeerTimeoutMs)});
+    return {};
+  }
+
+  // One message per connection: read to its end, confirm, hand it on. False
+  // when the peer is done with, whether its message came or not.
+  bool take(Peer& peer) {
     char buffer[4096];
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeerTimeoutMs);
-    for (;;) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || !wait_readable(peer, static_cast<int>(left.count()), stop.get())) return;
-      ssize_t n = ::read(peer, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return;
-      if (n == 0) break;
-      message.append(buffer, static_cast<std::size_t>(n));
-      if (message.size() > kMaxMessage) return;
+    ssize_t n = ::read(peer.fd.get(), buffer, sizeof buffer);
+    if (n < 0) return errno == EINTR || errno == EAGAIN;
+    if (n > 0) {
+      peer.message.append(buffer, static_cast<std::size_t>(n));
+      return peer.message.size() <= kMaxMessage;
     }
     try {
-      sink(std::move(message));
+      sink(std::move(peer.message));
     } catch (const std::exception& e) {
       log::error(kLogTarget, std::string("single instance: a hand-over could not be delivered: ") + e.what());
-      return;
+      return false;
     }
-    (void)send_all(peer, std::string_view(&kReceipt, 1));
+    (void)send_all(peer.fd.get(), std::string_view(&kReceipt, 1));
+    return false;
   }
 };
 
