@@ -40,6 +40,8 @@ void end_process(const casement::Result<int>& loop) {
 }
 
 Started start(StartOptions options) {
+  // The thread that starts the host runs its loop: "main" in the system's lists.
+  casement::set_current_thread_name("main");
   if (!options.make_context)
     options.make_context = [origins = options.origins] { return context::build_context(origins); };
 

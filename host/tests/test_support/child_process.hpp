@@ -83,6 +83,7 @@ class ChildProcess {
   }
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
   // Writes all of `text` to the child's standard input.
   bool write(const std::string& text) {
