@@ -19,7 +19,7 @@ inline constexpr const char* kContextFailedText = "the generated application con
 inline constexpr const char* kRunFailedText = "error while running the Tessle application";
 inline constexpr const char* kSetupFailedText = "Failed to setup app";
 inline constexpr int kStartupFailureStatus = 101;
-inline constexpr int kSetupFailureStatus = 1;
+inline constexpr int kSetupFailureStatus = 101;
 
 using ContextFactory = std::function<casement::Result<casement::Context>()>;
 
@@ -58,7 +58,7 @@ Started start(StartOptions options);
 // threads may still run.
 [[noreturn]] void end_process(int status, const std::optional<std::string>& line = std::nullopt);
 // After the event loop: its exit code, or "Failed to setup app: …" and
-// status 1 when the set-up at the ready event failed.
+// status 101 when the set-up at the ready event failed.
 [[noreturn]] void end_process(const casement::Result<int>& loop);
 
 }  // namespace tessle::host

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -45,4 +46,28 @@ TEST(Startup, ABuildThatFailsEndsWithStatus101AndTheError) {
               ::testing::ExitedWithCode(101),
               "^error while running the Tessle application: plugin log failed to initialise: cannot create the log "
               "directory");
+}
+
+namespace {
+
+// Says on standard error that the shell's exit clean-up reached it.
+class ExitWitness final : public casement::Plugin {
+ public:
+  std::string_view name() const override { return "exit-witness"; }
+  void on_exit(const casement::AppHandle&) override { std::fputs("exit handling ran\n", stderr); }
+};
+
+}  // namespace
+
+TEST(Startup, AWindowThatCannotBeMadeAtReadyEndsWithStatus101AfterTheExitHandling) {
+  test_support::TempDir tmp;
+  test_support::ScopedEnv data("XDG_DATA_HOME", tmp.path().string());
+  test_support::ScopedEnv runtime("XDG_RUNTIME_DIR", tmp.path().string());
+  auto system = casement::runtime::mock::System::create();
+  system->refuse_window("main");
+  const std::string line = "Failed to setup app: " + casement::runtime::mock::System::refused_window_text("main");
+  EXPECT_EXIT(tessle::host::run({.runtime = system->factory(),
+                                 .origins = casement::runtime::mock::origins(),
+                                 .extend = [](casement::Builder& b) { b.plugin(std::make_shared<ExitWitness>()); }}),
+              ::testing::ExitedWithCode(101), "exit handling ran\n.*" + line + "\n$");
 }

@@ -77,6 +77,10 @@ class System : public std::enable_shared_from_this<System> {
   void user_minimize(const std::string& label);
   void user_close(const std::string& label);
   void set_realized(const std::string& label, bool realized);
+  // Creating a window of `label` fails from now on, with the text of
+  // refused_window_text(label).
+  void refuse_window(const std::string& label);
+  static std::string refused_window_text(const std::string& label);
 
   // Runs `fn` on the main thread and waits for it (from another thread).
   void post_and_wait(std::function<void()> fn);

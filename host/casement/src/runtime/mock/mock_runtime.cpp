@@ -1,5 +1,6 @@
 #include <chrono>
 #include <future>
+#include <set>
 
 #include "casement/runtime/mock.hpp"
 #include "core/guard.hpp"
@@ -17,6 +18,7 @@ struct System::Impl {
 
   std::map<std::string, WindowState> windows;
   std::map<std::string, std::shared_ptr<WindowDelegate>> delegates;
+  std::set<std::string> refused;
   std::vector<std::string> journal;
   std::vector<ReceivedEvent> events;
   std::function<void(const ReceivedEvent&)> observer;
@@ -216,6 +218,7 @@ class MockRuntime final : public Runtime {
     {
       std::lock_guard lock(sys_->mutex);
       if (sys_->windows.contains(settings.label)) return fail("a window labelled " + settings.label + " exists already");
+      if (sys_->refused.contains(settings.label)) return fail(System::refused_window_text(settings.label));
       sys_->windows[settings.label] = state;
       sys_->delegates[settings.label] = delegate;
     }
@@ -348,6 +351,13 @@ void System::set_realized(const std::string& label, bool realized) {
   std::lock_guard lock(impl_->mutex);
   if (auto it = impl_->windows.find(label); it != impl_->windows.end()) it->second.realized = realized;
 }
+
+void System::refuse_window(const std::string& label) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->refused.insert(label);
+}
+
+std::string System::refused_window_text(const std::string& label) { return "the test refused window " + label; }
 
 void System::post_and_wait(std::function<void()> fn) {
   if (impl_->on_main()) {
