@@ -1,6 +1,7 @@
 // Runs the whole host on the mock runtime and speaks JSON lines: page calls
 // in on standard input, answers and emitted events out on standard output.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -188,7 +189,7 @@ int main(int argc, char** argv) {
 
   // Standard output carries the protocol; everything else written there
   // (the log's copy of each record) goes to standard error instead.
-  int protocol_fd = dup(STDOUT_FILENO);
+  int protocol_fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);  // not for the programs it starts
   g_out = fdopen(protocol_fd, "w");
   dup2(STDERR_FILENO, STDOUT_FILENO);
 

@@ -1,15 +1,13 @@
-#include <fstream>
-#include <iterator>
-
 #include "casement/command_line.hpp"
+#include "platform/posix/whole_file.hpp"
 
 namespace casement {
 
 Result<CommandLine> own_command_line() {
   // The items are separated, and ended, by a zero byte.
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  if (!in) return fail("the command line of the process cannot be read");
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto read = posix::read_whole_file("/proc/self/cmdline");
+  if (!read) return fail("the command line of the process cannot be read");
+  const std::string& all = *read;
   CommandLine items;
   std::size_t start = 0;
   while (start < all.size()) {

@@ -2,10 +2,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "casement/paths.hpp"
+#include "platform/posix/whole_file.hpp"
 
 namespace casement::paths {
 
@@ -27,7 +28,7 @@ Result<fs::path> user_dir(const std::string& key, const char* fallback) {
   if (!home) return home;
   auto cfg = config_dir();
   if (cfg) {
-    std::ifstream in(*cfg / "user-dirs.dirs");
+    std::istringstream in(posix::read_whole_file(*cfg / "user-dirs.dirs").value_or(""));
     std::string line;
     while (std::getline(in, line)) {
       if (!line.starts_with(key + "=")) continue;

@@ -7,12 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
 #include "casement/paths.hpp"
+#include "platform/posix/whole_file.hpp"
 #include "plugins/deep_link/desktop_entry.hpp"
 #include "plugins/deep_link/registration.hpp"
 
@@ -52,12 +51,12 @@ Result<std::string> executable_path() {
 }
 
 Result<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto text = posix::read_whole_file(path);
+  if (!text) {
     if (!fs::exists(path)) return std::string();
     return fail("cannot read " + path.string());
   }
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::move(*text);
 }
 
 // Written beside the target and renamed over it: readers never see half a file.
@@ -67,10 +66,9 @@ Result<void> write_file(const fs::path& path, const std::string& text) {
   if (ec) return fail("cannot create " + path.parent_path().string() + ": " + ec.message());
   fs::path temp = path;
   temp += ".tmp-" + std::to_string(getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) return fail("cannot write " + temp.string());
+  if (!posix::write_whole_file(temp, text)) {
+    fs::remove(temp, ec);
+    return fail("cannot write " + temp.string());
   }
   fs::rename(temp, path, ec);
   if (ec) {
