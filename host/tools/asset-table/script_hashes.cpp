@@ -1,7 +1,5 @@
 #include "script_hashes.hpp"
 
-#include <algorithm>
-
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
@@ -67,6 +65,19 @@ std::size_t end_of_tag(std::string_view s, std::size_t at) {
   return npos;
 }
 
+// The position after a comment whose text starts at `from`: after the first
+// "-->" or "--!>", or at once for "<!-->" and "<!--->"; the end of the page
+// when it never closes.
+std::size_t end_of_comment(std::string_view s, std::size_t from) {
+  if (s.substr(from, 1) == ">") return from + 1;
+  if (s.substr(from, 2) == "->") return from + 2;
+  for (std::size_t i = s.find("--", from); i != npos; i = s.find("--", i + 1)) {
+    if (s.substr(i + 2, 1) == ">") return i + 3;
+    if (s.substr(i + 2, 2) == "!>") return i + 4;
+  }
+  return s.size();
+}
+
 // Whether an end tag of `name` starts at `at`: "</", the name in any case,
 // then a space, "/" or ">".
 bool is_end_tag_of(std::string_view s, std::size_t at, std::string_view name) {
@@ -128,8 +139,8 @@ std::size_t end_of_script_text(std::string_view s, std::size_t from) {
 }
 
 // Elements whose text is not markup (noscript too: pages run with scripts on).
-constexpr std::string_view kRawTextElements[] = {"style",    "textarea", "title",   "xmp",     "iframe",
-                                                 "noembed",  "noframes", "noscript"};
+constexpr std::string_view kRawTextElements[] = {"style",   "textarea", "title",    "xmp",
+                                                 "iframe",  "noembed",  "noframes", "noscript"};
 
 }  // namespace
 
@@ -167,16 +178,7 @@ std::vector<std::string_view> script_element_texts(std::string_view html) {
     std::size_t at = lt + 1;
     char c = html[at];
     if (html.substr(at, 3) == "!--") {
-      // A comment ends at "-->" or "--!>"; "<!-->" and "<!--->" end at once.
-      std::size_t body = at + 3;
-      if (html.substr(body, 1) == ">") {
-        i = body + 1;
-      } else if (html.substr(body, 2) == "->") {
-        i = body + 2;
-      } else {
-        std::size_t plain = html.find("-->", body), bang = html.find("--!>", body);
-        i = std::min(plain == npos ? npos : plain + 3, bang == npos ? npos : bang + 4);
-      }
+      i = end_of_comment(html, at + 3);
       continue;
     }
     // A DOCTYPE, CDATA (plain markup outside SVG and MathML) and "<?", "</ "
@@ -188,8 +190,9 @@ std::vector<std::string_view> script_element_texts(std::string_view html) {
       continue;
     }
     if (end_tag) ++at;
-    if (!casement::is_ascii_alpha(html[at])) {  // text, or the "</>" that HTML skips
-      i = at + 1;
+    if (!casement::is_ascii_alpha(html[at])) {
+      // "</>" is skipped; any other "<" is text, and what follows it is read anew.
+      i = end_tag ? at + 1 : at;
       continue;
     }
     std::size_t name_end = at;
