@@ -206,6 +206,7 @@ TEST_F(E2E, MalformedCallsGetClearErrorsAndTheHostKeepsRunning) {
   Json m = report("malformed");
   EXPECT_EQ(m["notJson"], answer(400, channel::not_json_text("syntax error at byte 6")));
   EXPECT_EQ(m["notObject"], answer(400, std::string(channel::kNotObjectText)));
+  EXPECT_EQ(m["hugeNumber"], answer(400, channel::not_json_text(channel::kNumberTooLargeReason)));
   EXPECT_EQ(m["noName"], answer(400, std::string(channel::kNoNameText)));
   EXPECT_EQ(m["badEscape"], answer(400, std::string(channel::kBadNameText)));
   EXPECT_EQ(m["unknownRoute"], answer(400, channel::unknown_route_text("/nowhere")));

@@ -43,5 +43,57 @@ TEST(ScriptHashes, TextsOfScriptElements) {
   for (const auto& c : cases) EXPECT_EQ(script_element_texts(c.html), c.texts) << c.html;
 }
 
+// Only what HTML reads as a script element counts: text that merely looks
+// like one inside an attribute, a comment or a raw-text element must not
+// get an allowed hash.
+TEST(ScriptHashes, PagesReadAsHtmlReadsThem) {
+  struct Case {
+    const char* html;
+    std::vector<std::string_view> texts;
+  };
+  const Case cases[] = {
+      // Attribute values, quoted either way or unquoted, and attribute names.
+      {R"(<div title="<script>fake()</script>"><script>real()</script>)", {"real()"}},
+      {"<div title='<script>fake()</script>'>", {}},
+      {"<div title=<script>fake()</script>", {}},
+      {"<p <script>fake()</script>", {}},
+      {R"(<script data-x=a"b>c()</script>)", {"c()"}},
+      {R"(<script>a()</script x="<script>fake()</script>">)", {"a()"}},
+      // Comments, their abrupt and "--!>" endings, and declarations.
+      {"<!--><script>a()</script>", {"a()"}},
+      {"<!---><script>b()</script>", {"b()"}},
+      {"<!-- x --!><script>c()</script>", {"c()"}},
+      {"<!-- a--b ---><script>g()</script>", {"g()"}},
+      {"<!DOCTYPE html><script>d()</script>", {"d()"}},
+      {"a <<script>h()</script></><script>i()</script>", {"h()", "i()"}},
+      {"<? <script>fake()</script> ?>", {}},
+      {"<!x <script>fake()</script>", {}},
+      {"</ <script>fake()</script>", {}},
+      {"<![CDATA[ x > <script>e()</script> ]]>", {"e()"}},
+      // Raw text: its end tag needs the same name and then a delimiter.
+      {"<textarea><script>fake()</script></textarea>", {}},
+      {"<TITLE><script>fake()</script></title ><script>f()</script>", {"f()"}},
+      {"<title></titles><script>fake()</script></title>", {}},
+      {"<style><script>fake()</script></style>", {}},
+      {"<noscript><script>fake()</script></noscript>", {}},
+      {"<xmp><script>fake()</script></xmp><iframe><script>fake()</script></iframe>", {}},
+      {"<noembed><script>fake()</script></noembed><noframes><script>fake()</script></noframes>", {}},
+      {"<plaintext></plaintext><script>fake()</script>", {}},
+      // How a script's text ends.
+      {"<script>a()</scripts>b()</SCRIPT\t>", {"a()</scripts>b()"}},
+      {"<script/>a()</script/>", {"a()"}},
+      {"<script\v>fake()</script>", {}},
+      {R"(<script>document.write("<script>x()</script>")</script>)", {R"(document.write("<script>x())"}},
+      {"<script><!--<script>x()</script>y()</script>", {"<!--<script>x()</script>y()"}},
+      {"<script><!--<script>x()--></script>", {"<!--<script>x()-->"}},
+      {"<script><!-- a() </script>", {"<!-- a() "}},
+      // A page that ends inside a tag or a comment.
+      {R"(<div title="<script>fake()</script>)", {}},
+      {R"(<script src="/a.js")", {}},
+      {"<!-- <script>fake()</script>", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(script_element_texts(c.html), c.texts) << c.html;
+}
+
 }  // namespace
 }  // namespace tessle::asset_table

@@ -21,8 +21,10 @@ std::string csp_hash_source(const Sha256& digest);
 bool is_script_key(std::string_view key);
 bool is_page_key(std::string_view key);
 
-// The texts of a page's script elements, in document order. An element with
-// a `src` and nothing inside gives the empty text. Comments are skipped;
+// The texts of a page's script elements, in document order, read as HTML
+// tokenizes the page: what stands in attribute values, comments,
+// declarations and raw-text elements (style, textarea, title, ...) is no
+// element. An element with a `src` and nothing inside gives the empty text;
 // tag names compare without regard to case.
 std::vector<std::string_view> script_element_texts(std::string_view html);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "runtime/common/ipc_channel.hpp"
 
 namespace channel = casement::detail::channel;
@@ -96,6 +98,33 @@ TEST(ChannelBody, JsonArgumentsMustBeAnObject) {
     auto r = channel::decode_body(channel::Route::Call, bytes(body));
     ASSERT_FALSE(r) << body;
     EXPECT_EQ(r.error().message, text) << body;
+  }
+}
+
+// A number a double cannot hold is refused, whatever its notation; an
+// integer past 64 bits that a double holds reads as one, as in the page.
+TEST(ChannelBody, NumbersTooLargeForADoubleAreRefused) {
+  const std::string refused[] = {"1e400", "-1e309", R"({"a":[1e999]})", R"({"event":"x","payload":1e400})",
+                                 "{\"a\":1" + std::string(400, '0') + "}"};
+  for (const auto& body : refused) {
+    auto r = channel::decode_body(channel::Route::Call, bytes(body));
+    ASSERT_FALSE(r) << body;
+    EXPECT_EQ(r.error().code, casement::ErrorCode::InvalidArgs) << body;
+    EXPECT_EQ(r.error().message, channel::not_json_text(channel::kNumberTooLargeReason)) << body;
+  }
+
+  const std::pair<std::string, Json> accepted[] = {
+      {R"({"a":18446744073709551615})", Json{{"a", std::numeric_limits<std::uint64_t>::max()}}},
+      {R"({"a":-9223372036854775808})", Json{{"a", std::numeric_limits<std::int64_t>::min()}}},
+      {R"({"a":18446744073709551616})", Json{{"a", 18446744073709551616.0}}},
+      {R"({"a":1e-400})", Json{{"a", 0.0}}},
+  };
+  for (const auto& [body, args] : accepted) {
+    auto r = channel::decode_body(channel::Route::Call, bytes(body));
+    ASSERT_TRUE(r) << body;
+    const auto& json = std::get<Json>(*r);
+    EXPECT_EQ(json, args) << body;
+    EXPECT_EQ(json["a"].type(), args["a"].type()) << body;
   }
 }
 

@@ -72,6 +72,11 @@ Result<InvokeBody> decode_body(Route route, Bytes body) {
       [[maybe_unused]] Json ignored = Json::parse(body.begin(), body.end());
     } catch (const Json::parse_error& e) {
       return fail(ErrorCode::InvalidArgs, not_json_text("syntax error at byte " + std::to_string(e.byte)));
+    } catch (const Json::out_of_range&) {
+      // The library's own text quotes the number, which may be long.
+      return fail(ErrorCode::InvalidArgs, not_json_text(kNumberTooLargeReason));
+    } catch (const Json::exception&) {
+      // Any other failure the library reports gets the plain answer below.
     }
     return fail(ErrorCode::InvalidArgs, not_json_text("syntax error"));
   }

@@ -38,6 +38,8 @@ inline constexpr std::string_view kBytesType = "application/octet-stream";
 inline constexpr std::string_view kNoNameText = "the call names no command";
 inline constexpr std::string_view kBadNameText = "the command name is not valid percent-encoded UTF-8";
 inline constexpr std::string_view kNotObjectText = "the call's arguments are not a JSON object";
+// Why a body whose number a double cannot hold (1e400) is refused.
+inline constexpr std::string_view kNumberTooLargeReason = "a number is too large";
 std::string name_too_long_text();
 std::string body_too_large_text();
 std::string not_json_text(std::string_view reason);

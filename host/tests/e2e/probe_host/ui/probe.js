@@ -108,6 +108,7 @@ const scenarios = {
     await report('malformed', {
       notJson: await raw(echo, { method: 'POST', body: '{"a":' }),
       notObject: await raw(echo, { method: 'POST', body: '[1,2]' }),
+      hugeNumber: await raw(echo, { method: 'POST', body: '{"event":"x","payload":1e400}' }),
       noName: await raw('call/', { method: 'POST', body: '{}' }),
       badEscape: await raw('call/%E0%A4', { method: 'POST', body: '{}' }),
       unknownRoute: await raw('nowhere', { method: 'POST', body: '{}' }),
