@@ -141,3 +141,14 @@ TEST(UrlScope, ADenialWinsAndUnparsableTargetsAreRefused) {
   EXPECT_FALSE(casement::acl::scope_allows_url(scopes, "not a url"));
   EXPECT_FALSE(casement::acl::scope_allows_url(casement::CommandScopes{}, "https://good.host/"));
 }
+
+TEST(UrlScope, MalformedHostsPassNoScope) {
+  const Json allow_any = {{"url", "https://**"}};
+  casement::CommandScopes scopes{{&allow_any}, {}};
+  for (const std::string& text :
+       {std::string("https://[:]/"), "https://[" + std::string(1'000'000, ':') + "]/", std::string("https://xn--/"),
+        std::string("https://a.xn--zz/"), std::string("https://256.0.0.1/"), std::string("https://foo.1/")})
+    EXPECT_FALSE(casement::acl::scope_allows_url(scopes, text)) << text.substr(0, 40);
+  EXPECT_TRUE(casement::acl::scope_allows_url(scopes, "https://[::1]/"));
+  EXPECT_TRUE(casement::acl::scope_allows_url(scopes, "https://127.0.0.1/"));
+}
