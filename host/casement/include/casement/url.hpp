@@ -10,11 +10,15 @@ namespace casement {
 // A parsed absolute URL, as a browser reads it. For the special schemes
 // (http, https, ws, wss, ftp, file) the authority is split out and
 // normalised: the host follows the last "@" of the authority, is
-// percent-decoded, put in its ASCII (IDNA) form and lower case; the default
-// port is dropped; "." and ".." segments of the path are resolved and an
-// empty path is "/". A host that is no valid domain fails the parse. Pass
-// `to_string()` on, not the text you were given, so that whatever acts on the
-// URL reads it as it was checked.
+// percent-decoded, put in its ASCII (IDNA) form and lower case, or, when it
+// ends in a number, is an IPv4 address in dotted decimal; the default port is
+// dropped; "." and ".." segments of the path are resolved and an empty path
+// is "/". A host that is no valid domain, address or punycode fails the
+// parse; a file URL has no user and no port. "[...]" hosts are IPv6
+// addresses in their shortest form; the hosts of other schemes carry
+// controls and non-ASCII bytes percent-encoded, as user names and passwords
+// do. Pass `to_string()` on, not the text you were given: it reads back as
+// the same Url, so whatever acts on the URL reads it as it was checked.
 struct Url {
   std::string scheme;    // lower case, without ':'
   std::string username;

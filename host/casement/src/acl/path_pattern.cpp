@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 
+#include "acl/wildcard.hpp"
 #include "casement/acl/glob.hpp"
 #include "core/text.hpp"
 
@@ -167,33 +168,19 @@ bool equal_folded(std::string_view a, std::string_view b, bool fold) {
   return true;
 }
 
-bool match_parts(const std::vector<PatternPart>& parts, const std::vector<GlobPattern>& globs, std::size_t p,
-                 const std::vector<std::string>& path, std::size_t c, bool fold) {
-  for (; p < parts.size(); ++p, ++c) {
-    const PatternPart& part = parts[p];
-    if (part.kind == PatternPart::Kind::AnyDepth) {
-      // At the end: everything below, at least one component. Inside: any
-      // number of components, none included.
-      if (p + 1 == parts.size()) return path.size() > c;
-      for (std::size_t k = c; k <= path.size(); ++k)
-        if (match_parts(parts, globs, p + 1, path, k, fold)) return true;
+bool part_matches(const PatternPart& part, const std::vector<GlobPattern>& globs, std::string_view component,
+                  bool fold) {
+  switch (part.kind) {
+    case PatternPart::Kind::Literal:
+      return equal_folded(part.text, component, fold);
+    case PatternPart::Kind::Any:
+      return true;
+    case PatternPart::Kind::Glob:
+      return globs[part.glob].matches(component, fold);
+    case PatternPart::Kind::AnyDepth:
       return false;
-    }
-    if (c >= path.size()) return false;
-    switch (part.kind) {
-      case PatternPart::Kind::Literal:
-        if (!equal_folded(part.text, path[c], fold)) return false;
-        break;
-      case PatternPart::Kind::Any:
-        break;
-      case PatternPart::Kind::Glob:
-        if (!globs[part.glob].matches(path[c], fold)) return false;
-        break;
-      case PatternPart::Kind::AnyDepth:
-        break;
-    }
   }
-  return c == path.size();
+  return false;
 }
 
 }  // namespace
@@ -246,7 +233,17 @@ Result<bool> match_path_pattern(std::string_view text, const PathVariables& vars
       globs.push_back(std::move(*glob));
     }
   }
-  return match_parts(parts, globs, 0, path.components, 0, style == PathStyle::Windows);
+  // "**" inside stands for any number of components, none included; at the
+  // end for everything below, at least one component: "*" and then "**".
+  if (parts.back().kind == PatternPart::Kind::AnyDepth) {
+    parts.back().kind = PatternPart::Kind::Any;
+    parts.push_back({PatternPart::Kind::AnyDepth, parts.back().text});
+  }
+  const bool fold = style == PathStyle::Windows;
+  const auto& components = path.components;
+  return wildcard_match(
+      parts.size(), components.size(), [&](std::size_t p) { return parts[p].kind == PatternPart::Kind::AnyDepth; },
+      [&](std::size_t p, std::size_t c) { return part_matches(parts[p], globs, components[c], fold); });
 }
 
 Result<fs::path> resolve_path(const fs::path& candidate) {

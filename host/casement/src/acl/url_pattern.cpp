@@ -1,5 +1,6 @@
 #include "casement/acl/url_pattern.hpp"
 
+#include "acl/wildcard.hpp"
 #include "core/text.hpp"
 
 namespace casement::acl {
@@ -23,10 +24,7 @@ std::string normalize_escapes(std::string_view seg) {
       if (unreserved(c)) {
         out += static_cast<char>(c);
       } else {
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        out += '%';
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
+        detail::append_percent_escape(out, c);
       }
       i += 2;
     } else {
@@ -46,19 +44,6 @@ void for_each_segment(std::string_view path, F&& f) {
     if (slash == std::string_view::npos) return;
     rest = rest.substr(slash + 1);
   }
-}
-
-bool match_segments(const std::vector<std::optional<GlobPattern>>& pattern, std::size_t p,
-                    const std::vector<std::string>& segs, std::size_t s) {
-  for (; p < pattern.size(); ++p, ++s) {
-    if (!pattern[p]) {
-      for (std::size_t k = s; k <= segs.size(); ++k)
-        if (match_segments(pattern, p + 1, segs, k)) return true;
-      return false;
-    }
-    if (s >= segs.size() || !pattern[p]->matches(segs[s])) return false;
-  }
-  return s == segs.size();
 }
 
 }  // namespace
@@ -144,7 +129,9 @@ bool UrlPattern::matches(const Url& url) const {
   if (url.port != port_) return false;
   std::vector<std::string> segs;
   for_each_segment(url.path, [&](std::string_view seg) { segs.push_back(normalize_escapes(seg)); });
-  return match_segments(segments_, 0, segs, 0);
+  return wildcard_match(
+      segments_.size(), segs.size(), [&](std::size_t p) { return !segments_[p]; },
+      [&](std::size_t p, std::size_t s) { return segments_[p]->matches(segs[s]); });
 }
 
 }  // namespace casement::acl

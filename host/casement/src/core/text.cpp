@@ -88,6 +88,13 @@ std::string percent_decode_lenient(std::string_view s) {
   return out;
 }
 
+void append_percent_escape(std::string& out, unsigned char c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += '%';
+  out += kHex[c >> 4];
+  out += kHex[c & 15];
+}
+
 }  // namespace detail
 
 std::string ascii_lower(std::string_view text) {

@@ -33,6 +33,8 @@ std::optional<std::string> percent_decode(std::string_view text);
 // Decodes %XX escapes as a URL's host is read: a broken escape stays as it is
 // written, and the result may be any bytes.
 std::string percent_decode_lenient(std::string_view text);
+// Appends `c` as "%XX", the hex digits in upper case.
+void append_percent_escape(std::string& out, unsigned char c);
 
 // The ASCII part is public (casement/ascii.hpp): the product compares by it too.
 using casement::ascii_lower;

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "core/text.hpp"
-#include "platform/idna.hpp"
+#include "core/url_host.hpp"
 
 namespace casement {
 
 namespace {
 
 using detail::ascii_lower;
-using detail::hex_value;
 
 bool is_special(std::string_view scheme) {
   return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp" ||
@@ -26,49 +25,6 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
   return std::nullopt;
 }
 
-// Code points a host may not hold; a domain may further hold no control, no
-// "%" and no DEL (checked after percent-decoding, so "%40" is an "@" too).
-bool forbidden_in_host(unsigned char c) {
-  switch (c) {
-    case 0: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':': case '<': case '>':
-    case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
-      return true;
-    default:
-      return false;
-  }
-}
-bool forbidden_in_domain(unsigned char c) { return forbidden_in_host(c) || c < 0x20 || c == '%' || c == 0x7F; }
-
-// The host as the URL really names it: percent-decoded, then in its ASCII
-// (IDNA) form, lower case. Nothing when it is not a valid host.
-std::optional<std::string> parse_host(std::string_view raw, bool special) {
-  if (raw.starts_with('[')) {
-    if (raw.size() < 3 || raw.back() != ']') return std::nullopt;
-    for (char c : raw.substr(1, raw.size() - 2))
-      if (hex_value(c) < 0 && c != ':' && c != '.') return std::nullopt;
-    return ascii_lower(raw);
-  }
-  if (!special) {
-    for (char c : raw)
-      if (c != '%' && forbidden_in_host(static_cast<unsigned char>(c))) return std::nullopt;
-    return std::string(raw);
-  }
-  std::string decoded = detail::percent_decode_lenient(raw);
-  bool ascii = std::all_of(decoded.begin(), decoded.end(), [](unsigned char c) { return c < 0x80; });
-  std::string host;
-  if (ascii) {
-    host = ascii_lower(decoded);
-  } else {
-    auto mapped = detail::domain_to_ascii(decoded);
-    if (!mapped) return std::nullopt;
-    host = ascii_lower(*mapped);
-  }
-  if (host.empty()) return std::nullopt;
-  for (unsigned char c : host)
-    if (c >= 0x80 || forbidden_in_domain(c)) return std::nullopt;
-  return host;
-}
-
 bool is_dot(std::string_view seg) { return seg == "." || ascii_lower(seg) == "%2e"; }
 bool is_double_dot(std::string_view seg) {
   if (seg.size() < 2 || seg.size() > 6) return false;
@@ -79,6 +35,35 @@ bool is_double_dot(std::string_view seg) {
 // Bytes that a path of a special URL carries percent-encoded.
 bool encode_in_path(unsigned char c) {
   return c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '`' || c == '{' || c == '}';
+}
+
+// Bytes that a user name or password carries percent-encoded, so that the
+// printed authority splits where the parsed one did.
+bool encode_in_userinfo(unsigned char c) {
+  if (c < 0x21 || c > 0x7E) return true;
+  switch (c) {
+    case '"': case '#': case '/': case ':': case ';': case '<': case '=': case '>': case '?': case '@':
+    case '[': case '\\': case ']': case '^': case '`': case '{': case '|': case '}':
+      return true;
+    default:
+      return false;
+  }
+}
+
+template <class Encode>
+void append_encoded(std::string& out, std::string_view text, Encode&& encode) {
+  for (unsigned char c : text) {
+    if (encode(c))
+      detail::append_percent_escape(out, c);
+    else
+      out += static_cast<char>(c);
+  }
+}
+
+std::string encode_userinfo(std::string_view text) {
+  std::string out;
+  append_encoded(out, text, encode_in_userinfo);
+  return out;
 }
 
 // "." and ".." segments resolved (also when written "%2e"), and the bytes
@@ -101,20 +86,11 @@ std::string normalize_special_path(std::string_view path) {
     if (last) break;
     rest = rest.substr(slash + 1);
   }
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string result;
   result.reserve(path.size() + 1);
   for (auto seg : out) {
     result += '/';
-    for (unsigned char c : seg) {
-      if (encode_in_path(c)) {
-        result += '%';
-        result += kHex[c >> 4];
-        result += kHex[c & 15];
-      } else {
-        result += static_cast<char>(c);
-      }
-    }
+    append_encoded(result, seg, encode_in_path);
   }
   if (result.empty()) result.push_back('/');
   return result;
@@ -168,11 +144,13 @@ std::optional<Url> Url::parse(std::string_view text) {
     // The host follows the last "@": "good.host@evil.host" is on evil.host.
     auto at = authority.rfind('@');
     if (at != std::string_view::npos) {
+      // A file URL names no user; "u@" needs a host after it.
+      if (url.scheme == "file" || at + 1 == authority.size()) return std::nullopt;
       auto userinfo = authority.substr(0, at);
       authority = authority.substr(at + 1);
       auto pc = userinfo.find(':');
-      url.username = std::string(userinfo.substr(0, pc));
-      if (pc != std::string_view::npos) url.password = std::string(userinfo.substr(pc + 1));
+      url.username = encode_userinfo(userinfo.substr(0, pc));
+      if (pc != std::string_view::npos) url.password = encode_userinfo(userinfo.substr(pc + 1));
     }
     std::string_view host = authority;
     std::string_view port;
@@ -182,10 +160,12 @@ std::optional<Url> Url::parse(std::string_view text) {
       auto after = host.substr(close + 1);
       host = host.substr(0, close + 1);
       if (!after.empty()) {
-        if (after.front() != ':') return std::nullopt;
+        if (after.front() != ':' || url.scheme == "file") return std::nullopt;
         port = after.substr(1);
       }
     } else if (auto pc = host.find(':'); pc != std::string_view::npos) {
+      // A port needs a host before it, and a file URL has none.
+      if (pc == 0 || url.scheme == "file") return std::nullopt;
       port = host.substr(pc + 1);
       host = host.substr(0, pc);
     }
@@ -198,7 +178,7 @@ std::optional<Url> Url::parse(std::string_view text) {
     if (host.empty()) {
       if (special && url.scheme != "file") return std::nullopt;
     } else {
-      auto parsed = parse_host(host, special);
+      auto parsed = detail::parse_url_host(host, special);
       if (!parsed) return std::nullopt;
       url.host = std::move(*parsed);
     }
@@ -223,6 +203,9 @@ std::string Url::to_string() const {
       s += ':';
       s += std::to_string(*port);
     }
+  } else if (path.starts_with("//")) {
+    // Else the path's empty first segment would read back as an authority.
+    s += "/.";
   }
   s += path;
   if (query) s += "?" + *query;

@@ -9,6 +9,9 @@ namespace casement::detail {
 // The ASCII form of an internationalised domain name (UTF-8 in), by the
 // platform's IDNA (UTS #46, nontransitional). Nothing when the name is not a
 // valid domain or the platform has no IDNA: such a host then does not parse.
+// An "xn--" label must be punycode that decodes to a label the mapping
+// itself would produce: "xn--", "xn--abc-" (plain ASCII) and labels of
+// characters the mapping changes or forbids are no domain.
 std::optional<std::string> domain_to_ascii(std::string_view utf8);
 
 }  // namespace casement::detail

@@ -76,6 +76,30 @@ TEST(PathPattern, StarStaysInOneComponentAndDoubleStarGoesAnyDepth) {
   EXPECT_FALSE(normal_path(std::string_view("/home/ann/a\0b", 13), PathStyle::Posix));
 }
 
+TEST(PathPattern, SeveralDoubleStarsMatchInTimeLinearPerDoubleStar) {
+  PathVariables vars(PathStyle::Posix);
+  vars.set("$HOME", std::string("/home/ann"));
+  expect_lexical(vars, {
+                           {"$HOME/**/**", "/home/ann", false},
+                           {"$HOME/**/**", "/home/ann/x", true},
+                           {"$HOME/**/x/**", "/home/ann/x", false},
+                           {"$HOME/**/x/**", "/home/ann/a/x/b", true},
+                           {"$HOME/**/x/**/y", "/home/ann/x/y", true},
+                           {"$HOME/**/x/**/y", "/home/ann/y/x", false},
+                       });
+  // Taken one way after another, twelve "**" over 200 components would not end.
+  std::string pattern = "/";
+  for (int k = 0; k < 12; ++k) pattern += "**/";
+  std::string deep;
+  for (int k = 0; k < 200; ++k) deep += "/a";
+  auto no = match_path_pattern(pattern + "x", vars, *normal_path(deep, PathStyle::Posix));
+  ASSERT_TRUE(no);
+  EXPECT_FALSE(*no);
+  auto yes = match_path_pattern(pattern + "x", vars, *normal_path(deep + "/x", PathStyle::Posix));
+  ASSERT_TRUE(yes);
+  EXPECT_TRUE(*yes);
+}
+
 TEST(PathPattern, WindowsPathsCompareWithoutCaseAndWithEitherSeparator) {
   PathVariables vars(PathStyle::Windows);
   vars.set("$APPCACHE", std::string("C:\\Users\\Ann\\AppData\\Local\\com.example.app"));

@@ -118,6 +118,12 @@ TEST(UrlPattern, MatchesWhatTheUrlReallyIs) {
       {"https://good.host", "https://good.host/x", false},
       {"https://good.host:8443/**", "https://good.host:8443/x", true},
       {"https://good.host:8443/**", "https://good.host/x", false},
+      {"https://h/**/a/**/b", "https://h/a/b", true},
+      {"https://h/**/a/**/b", "https://h/x/a/y/z/b", true},
+      {"https://h/**/a/**/b", "https://h/b/a", false},
+      {"https://h/**/a*/**/b", "https://h/ab/b/ab/c", false},
+      {"https://h/**/a*/**/b", "https://h/ab/c/ax/b", true},
+      {"https://h/a/**/**", "https://h/a", true},
   };
   for (const auto& c : cases) {
     auto p = UrlPattern::compile(c.pattern);
@@ -140,4 +146,33 @@ TEST(UrlScope, ADenialWinsAndUnparsableTargetsAreRefused) {
   EXPECT_FALSE(casement::acl::scope_allows_url(scopes, "https://EVIL.host:443/x"));
   EXPECT_FALSE(casement::acl::scope_allows_url(scopes, "not a url"));
   EXPECT_FALSE(casement::acl::scope_allows_url(casement::CommandScopes{}, "https://good.host/"));
+}
+
+TEST(UrlScope, MalformedHostsPassNoScope) {
+  const Json allow_any = {{"url", "https://**"}};
+  casement::CommandScopes scopes{{&allow_any}, {}};
+  for (const std::string& text :
+       {std::string("https://[:]/"), "https://[" + std::string(1'000'000, ':') + "]/", std::string("https://xn--/"),
+        std::string("https://a.xn--zz/"), std::string("https://256.0.0.1/"), std::string("https://foo.1/")})
+    EXPECT_FALSE(casement::acl::scope_allows_url(scopes, text)) << text.substr(0, 40);
+  EXPECT_TRUE(casement::acl::scope_allows_url(scopes, "https://[::1]/"));
+  EXPECT_TRUE(casement::acl::scope_allows_url(scopes, "https://127.0.0.1/"));
+}
+
+TEST(UrlPattern, MatchesInTimeLinearPerDoubleStar) {
+  // Taken one way after another, twelve "**" over 200 segments would not end.
+  std::string pattern = "https://h";
+  for (int k = 0; k < 12; ++k) pattern += "/**";
+  std::string url = "https://h";
+  for (int k = 0; k < 200; ++k) url += "/a";
+  auto many = UrlPattern::compile(pattern + "/x");
+  ASSERT_TRUE(many);
+  EXPECT_FALSE(many->matches(*Url::parse(url)));
+  EXPECT_TRUE(many->matches(*Url::parse(url + "/x")));
+  // The fuzzer's finding: six "**", 60 segments.
+  auto six = UrlPattern::compile("https://h/**/**/**/**/**/**/x");
+  ASSERT_TRUE(six);
+  std::string sixty = "https://h";
+  for (int k = 0; k < 60; ++k) sixty += "/a";
+  EXPECT_FALSE(six->matches(*Url::parse(sixty)));
 }

@@ -69,6 +69,8 @@ TEST(DeepLinkStep, OnlyASingleArgumentOfAConfiguredSchemeCounts) {
       {{"/opt/tessle", "corvantel-tessle-prod://auth#id_token=a.b.c"}, "corvantel-tessle-prod://auth#id_token=a.b.c"},
       {{"/opt/tessle", "CORVANTEL-TESSLE-PROD://auth"}, "corvantel-tessle-prod://auth"},  // schemes ignore case
       {{"/opt/tessle", "corvantel-tessle-prod:"}, "corvantel-tessle-prod:"},
+      // A control in the host is escaped: printed raw it would read back as another host.
+      {{"/opt/tessle", "corvantel-tessle-prod://open\x01:"}, "corvantel-tessle-prod://open%01"},
       {{"/opt/tessle", "corvantel-tessle-prod://auth", "x"}, std::nullopt},  // two arguments
       {{"/opt/tessle", "https://example.com/"}, std::nullopt},               // another scheme
       {{"/opt/tessle", "corvantel-tessle-dev://auth"}, std::nullopt},
@@ -115,10 +117,11 @@ TEST(DeepLinkPlugin, FirstLaunchTakesItsOwnCommandLine) {
   auto [app, plugin] = start({"/opt/tessle", "corvantel-tessle-prod://auth"});
   ASSERT_TRUE(app);
   EXPECT_EQ(value(call(*app, "get_current")), Json::array({"corvantel-tessle-prod://auth"}));
-  // Invalid UTF-8 on the command line becomes replacement characters.
+  // Invalid UTF-8 on the command line becomes replacement characters, which
+  // the host carries percent-encoded.
   auto [app2, plugin2] = start({"/opt/tessle", "corvantel-tessle-prod://a\xFF"});
   ASSERT_TRUE(app2);
-  EXPECT_EQ(plugin2->current(), "corvantel-tessle-prod://a\xEF\xBF\xBD");
+  EXPECT_EQ(plugin2->current(), "corvantel-tessle-prod://a%EF%BF%BD");
 }
 
 TEST(DeepLinkPlugin, Settings) {
