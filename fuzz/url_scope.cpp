@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const casement::CommandScopes scopes = opener_scopes();
   // Off while a pattern of many "**" takes exponential time to match.
   static const bool many_doublestars = fuzz::check_on("TESSLE_FUZZ_DOUBLESTAR");
+  static const bool round_trip = fuzz::check_on("TESSLE_FUZZ_URL_ROUND_TRIP");
   std::string_view input(reinterpret_cast<const char*>(data), size);
   auto newline = input.find('\n');
   if (newline == std::string_view::npos) {
@@ -46,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (allowed) {
       auto url = casement::Url::parse(input);
       if (!url || !casement::acl::scope_allows_url(scopes, *url)) __builtin_trap();
+      if (round_trip && !casement::acl::scope_allows_url(scopes, url->to_string())) __builtin_trap();
     }
     return 0;
   }
