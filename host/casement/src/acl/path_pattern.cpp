@@ -167,34 +167,58 @@ bool equal_folded(std::string_view a, std::string_view b, bool fold) {
   return true;
 }
 
-bool match_parts(const std::vector<PatternPart>& parts, const std::vector<GlobPattern>& globs, std::size_t p,
-                 const std::vector<std::string>& path, std::size_t c, bool fold) {
-  for (; p < parts.size(); ++p, ++c) {
-    const PatternPart& part = parts[p];
-    if (part.kind == PatternPart::Kind::AnyDepth) {
-      // At the end: everything below, at least one component. Inside: any
-      // number of components, none included.
-      if (p + 1 == parts.size()) return path.size() > c;
-      for (std::size_t k = c; k <= path.size(); ++k)
-        if (match_parts(parts, globs, p + 1, path, k, fold)) return true;
-      return false;
-    }
-    if (c >= path.size()) return false;
-    switch (part.kind) {
-      case PatternPart::Kind::Literal:
-        if (!equal_folded(part.text, path[c], fold)) return false;
-        break;
-      case PatternPart::Kind::Any:
-        break;
-      case PatternPart::Kind::Glob:
-        if (!globs[part.glob].matches(path[c], fold)) return false;
-        break;
-      case PatternPart::Kind::AnyDepth:
-        break;
-    }
+// Whether the parts from `p` on match the components from `c` on. Each "**"
+// tries every depth; the starting points already known to fail are kept, so
+// that a pattern of many "**" costs parts x components, not exponential time.
+class PartsMatcher {
+ public:
+  PartsMatcher(const std::vector<PatternPart>& parts, const std::vector<GlobPattern>& globs,
+               const std::vector<std::string>& path, bool fold)
+      : parts_(parts), globs_(globs), path_(path), fold_(fold), failed_((parts.size() + 1) * (path.size() + 1)) {}
+
+  bool matches(std::size_t p, std::size_t c) {
+    const std::size_t start = p * (path_.size() + 1) + c;
+    if (failed_[start]) return false;
+    if (match_from(p, c)) return true;
+    failed_[start] = true;
+    return false;
   }
-  return c == path.size();
-}
+
+ private:
+  bool match_from(std::size_t p, std::size_t c) {
+    for (; p < parts_.size(); ++p, ++c) {
+      const PatternPart& part = parts_[p];
+      if (part.kind == PatternPart::Kind::AnyDepth) {
+        // At the end: everything below, at least one component. Inside: any
+        // number of components, none included.
+        if (p + 1 == parts_.size()) return path_.size() > c;
+        for (std::size_t k = c; k <= path_.size(); ++k)
+          if (matches(p + 1, k)) return true;
+        return false;
+      }
+      if (c >= path_.size()) return false;
+      switch (part.kind) {
+        case PatternPart::Kind::Literal:
+          if (!equal_folded(part.text, path_[c], fold_)) return false;
+          break;
+        case PatternPart::Kind::Any:
+          break;
+        case PatternPart::Kind::Glob:
+          if (!globs_[part.glob].matches(path_[c], fold_)) return false;
+          break;
+        case PatternPart::Kind::AnyDepth:
+          break;
+      }
+    }
+    return c == path_.size();
+  }
+
+  const std::vector<PatternPart>& parts_;
+  const std::vector<GlobPattern>& globs_;
+  const std::vector<std::string>& path_;
+  bool fold_;
+  std::vector<bool> failed_;
+};
 
 }  // namespace
 
@@ -246,7 +270,7 @@ Result<bool> match_path_pattern(std::string_view text, const PathVariables& vars
       globs.push_back(std::move(*glob));
     }
   }
-  return match_parts(parts, globs, 0, path.components, 0, style == PathStyle::Windows);
+  return PartsMatcher(parts, globs, path.components, style == PathStyle::Windows).matches(0, 0);
 }
 
 Result<fs::path> resolve_path(const fs::path& candidate) {
