@@ -169,7 +169,8 @@ bool equal_folded(std::string_view a, std::string_view b, bool fold) {
 
 // Whether the parts from `p` on match the components from `c` on. Each "**"
 // tries every depth; the starting points already known to fail are kept, so
-// that a pattern of many "**" costs parts x components, not exponential time.
+// that a pattern of many "**" costs about parts x components, not exponential
+// time.
 class PartsMatcher {
  public:
   PartsMatcher(const std::vector<PatternPart>& parts, const std::vector<GlobPattern>& globs,
@@ -177,7 +178,7 @@ class PartsMatcher {
       : parts_(parts), globs_(globs), path_(path), fold_(fold), failed_((parts.size() + 1) * (path.size() + 1)) {}
 
   bool matches(std::size_t p, std::size_t c) {
-    const std::size_t start = p * (path_.size() + 1) + c;
+    const std::size_t start = index(p, c);
     if (failed_[start]) return false;
     if (match_from(p, c)) return true;
     failed_[start] = true;
@@ -185,6 +186,8 @@ class PartsMatcher {
   }
 
  private:
+  std::size_t index(std::size_t p, std::size_t c) const { return p * (path_.size() + 1) + c; }
+
   bool match_from(std::size_t p, std::size_t c) {
     for (; p < parts_.size(); ++p, ++c) {
       const PatternPart& part = parts_[p];
@@ -192,8 +195,12 @@ class PartsMatcher {
         // At the end: everything below, at least one component. Inside: any
         // number of components, none included.
         if (p + 1 == parts_.size()) return path_.size() > c;
-        for (std::size_t k = c; k <= path_.size(); ++k)
+        // "**" failing from k fails from every later k too: stop at the first
+        // known failure and mark the depths tried, so each is tried once.
+        std::size_t k = c;
+        for (; k <= path_.size() && !failed_[index(p, k)]; ++k)
           if (matches(p + 1, k)) return true;
+        for (std::size_t tried = c; tried < k; ++tried) failed_[index(p, tried)] = true;
         return false;
       }
       if (c >= path_.size()) return false;
