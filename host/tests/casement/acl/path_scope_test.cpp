@@ -100,6 +100,21 @@ TEST(PathPattern, SeveralDoubleStarsMatchInTimeLinearPerDoubleStar) {
   EXPECT_TRUE(*yes);
 }
 
+TEST(PathPattern, ManyDoubleStarsTakeNoExponentialTime) {
+  // Each "**" trying every depth in turn took about C(72, 12) steps here.
+  PathVariables vars(PathStyle::Posix);
+  std::string pattern = "/";
+  for (int i = 0; i < 12; ++i) pattern += "**/a/";
+  std::string path;
+  for (int i = 0; i < 60; ++i) path += "/a";
+  auto miss = match_path_pattern(pattern + "x", vars, *normal_path(path, PathStyle::Posix));
+  ASSERT_TRUE(miss);
+  EXPECT_FALSE(*miss);
+  auto hit = match_path_pattern(pattern + "x", vars, *normal_path(path + "/x", PathStyle::Posix));
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(*hit);
+}
+
 TEST(PathPattern, WindowsPathsCompareWithoutCaseAndWithEitherSeparator) {
   PathVariables vars(PathStyle::Windows);
   vars.set("$APPCACHE", std::string("C:\\Users\\Ann\\AppData\\Local\\com.example.app"));

@@ -8,22 +8,6 @@ namespace {
 
 constexpr const char* kShutDownText = "the session bus connection was shut down";
 
-// Attaches `fn` to `context`; it runs once there, or is dropped unrun with
-// the context.
-void attach(GMainContext* context, std::function<void()> fn) {
-  GSource* source = g_idle_source_new();
-  g_source_set_priority(source, G_PRIORITY_DEFAULT);
-  g_source_set_callback(
-      source,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      new std::function<void()>(std::move(fn)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-  g_source_attach(source, context);
-  g_source_unref(source);
-}
-
 std::vector<std::shared_ptr<SessionBus::Service>> copy_of(std::mutex& mutex,
                                                            const std::vector<std::shared_ptr<SessionBus::Service>>& v) {
   std::lock_guard lock(mutex);
@@ -84,7 +68,7 @@ void BusThread::post(SessionBus::Task task) {
         // bus from one of the bus's own callbacks.
         thread_ = std::thread([self = shared_from_this()] { self->run(); });
       }
-      attach(context_, [this, task = std::move(task)] {
+      enqueue([this, task = std::move(task)] {
         std::string error;
         ensure_connected(error);
         task(connection_, error);
@@ -116,8 +100,37 @@ void BusThread::stop() {
     thread_.detach();
     return;
   }
-  attach(context_, [this] { begin_stop(); });
+  {
+    std::lock_guard lock(mutex_);
+    enqueue([this] { begin_stop(); });
+  }
   thread_.join();
+}
+
+void BusThread::enqueue(std::function<void()> fn) {
+  queue_.push_back(std::move(fn));
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(
+      source,
+      [](gpointer self) -> gboolean {
+        static_cast<BusThread*>(self)->run_next();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+  g_source_attach(source, context_);
+  g_source_unref(source);
+}
+
+void BusThread::run_next() {
+  std::function<void()> fn;
+  {
+    std::lock_guard lock(mutex_);
+    if (queue_.empty()) return;
+    fn = std::move(queue_.front());
+    queue_.pop_front();
+  }
+  fn();
 }
 
 void BusThread::ensure_connected(std::string& error) {

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -75,12 +76,19 @@ class BusThread : public std::enable_shared_from_this<BusThread> {
   void drop_connection();
   void begin_stop();
   void finish_call();
+  // Queues `fn` for the bus thread; called with mutex_ held.
+  void enqueue(std::function<void()> fn);
+  void run_next();
 
   std::string address_;
-  std::mutex mutex_;  // guards started_, stopped_ and services_
+  std::mutex mutex_;  // guards started_, stopped_, services_ and queue_
   bool started_ = false;
   bool stopped_ = false;
   std::vector<std::shared_ptr<SessionBus::Service>> services_;
+  // Tasks for the bus thread, one idle source each. They pass through our own
+  // lock rather than inside the source, so that the hand-over is one the
+  // thread sanitizer sees; those left when the thread ends go unrun.
+  std::deque<std::function<void()>> queue_;
   GMainContext* context_;
   GMainLoop* loop_;
   std::thread thread_;
