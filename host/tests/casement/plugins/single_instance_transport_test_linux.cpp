@@ -138,7 +138,7 @@ TEST_F(UnixTransport, OneMessagePerConnectionEachConfirmed) {
   EXPECT_TRUE(S_ISSOCK(mode_of(socket_path())));
   EXPECT_EQ(mode_of(socket_path()) & 0777, 0600u);
 
-  const std::vector<std::string> sent{"/w|/opt/tessle|a", "", std::string(1 << 20, 'x'), std::string("a\0b", 3)};
+  const std::vector<std::string> sent{"/w|/opt/tessle|a", std::string(1 << 20, 'x'), std::string("a\0b", 3)};
   for (const auto& m : sent) EXPECT_EQ(send_message(socket_path(), m, getuid()), Sent::Delivered);
   EXPECT_EQ(inbox.taken(), sent);
 
@@ -162,6 +162,20 @@ TEST_F(UnixTransport, AStuckPeerDoesNotHoldTheOthers) {
   ASSERT_TRUE(slow.send("lo"));
   EXPECT_TRUE(slow.finish());
   EXPECT_EQ(inbox.taken(), (std::vector<std::string>{"next", "hello"}));
+}
+
+TEST_F(UnixTransport, AConnectionThatEndsWithoutAByteIsNoHandOver) {
+  auto listener = Listener::open(socket_path(), inbox.sink(), getuid());
+  ASSERT_TRUE(listener) << listener.error().message;
+  {
+    RawPeer empty;
+    ASSERT_TRUE(empty.connect(socket_path()));
+    EXPECT_FALSE(empty.finish()) << "nothing to confirm";
+  }
+  // An empty message cannot be told from a sender that went away.
+  EXPECT_EQ(send_message(socket_path(), "", getuid()), Sent::NoAnswer);
+  EXPECT_EQ(send_message(socket_path(), "next", getuid()), Sent::Delivered);
+  EXPECT_EQ(inbox.taken(), std::vector<std::string>{"next"});
 }
 
 namespace {

@@ -155,6 +155,10 @@ struct Listener::Shared {
       peer.message.append(buffer, static_cast<std::size_t>(n));
       return peer.message.size() <= kMaxMessage;
     }
+    // A launch always hands over its folder and program path: a connection
+    // that ends without a byte (a sender that refused this listener, say) is
+    // no launch.
+    if (peer.message.empty()) return false;
     try {
       sink(std::move(peer.message));
     } catch (const std::exception& e) {

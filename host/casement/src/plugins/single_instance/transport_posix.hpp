@@ -49,7 +49,9 @@ class Listener final : public Endpoint {
 
 enum class Sent { Delivered, NoAnswer };
 
-// Sends one message to the socket at `path` and waits for its receipt.
+// Sends one message (never empty: an empty one cannot be told from a sender
+// that went away, and is not heard) to the socket at `path` and waits for its
+// receipt.
 // NoAnswer: nobody listens there, the listener is not of `server_uid`, or it
 // did not confirm.
 Sent send_message(const std::filesystem::path& path, std::string_view message, uid_t server_uid);
