@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A value that reads is one that is there (or null, for the optional ones).
     if (r && !(args.is_object() && args.contains(key))) __builtin_trap();
     if (s && *s && !(args.is_object() && args[key].is_string())) __builtin_trap();
-    if (u && *u && !args[key].is_number_unsigned()) __builtin_trap();
+    // Any integer of the range reads, "-0" (a signed zero to the parser) too.
+    if (u && *u && !(args[key].is_number_integer() && args[key] == Json(**u))) __builtin_trap();
     (void)reader.required_string(key);
     (void)reader.optional_string(key);
     (void)reader.required_u64(key);
