@@ -192,8 +192,7 @@ std::optional<std::string> parse_ipv4(std::vector<std::string_view> parts) {
 }
 
 bool has_ace_label(const std::vector<std::string_view>& labels) {
-  return std::any_of(labels.begin(), labels.end(),
-                     [](std::string_view l) { return l.size() >= 4 && ascii_lower(l.substr(0, 4)) == "xn--"; });
+  return std::any_of(labels.begin(), labels.end(), is_ace_label);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "casement/ascii.hpp"
+
 namespace casement::detail {
 
 // The ASCII form of an internationalised domain name (UTF-8 in), by the
@@ -13,5 +15,10 @@ namespace casement::detail {
 // itself would produce: "xn--", "xn--abc-" (plain ASCII) and labels of
 // characters the mapping changes or forbids are no domain.
 std::optional<std::string> domain_to_ascii(std::string_view utf8);
+
+// Whether a label is in the ASCII-compatible encoding ("xn--", any case).
+inline bool is_ace_label(std::string_view label) {
+  return label.size() >= 4 && ascii_lower(label.substr(0, 4)) == "xn--";
+}
 
 }  // namespace casement::detail

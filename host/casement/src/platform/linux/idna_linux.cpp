@@ -42,7 +42,7 @@ std::optional<std::string> domain_to_ascii(std::string_view utf8) {
   for (;;) {
     auto dot = rest.find('.');
     auto label = rest.substr(0, dot);
-    if (label.size() >= 4 && ascii_lower(label.substr(0, 4)) == "xn--" && !valid_ace_label(label)) return std::nullopt;
+    if (is_ace_label(label) && !valid_ace_label(label)) return std::nullopt;
     if (dot == std::string_view::npos) break;
     rest.remove_prefix(dot + 1);
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "casement/platform/linux/glib_handles.hpp"
+#include "casement/utf8.hpp"
 
 namespace casement::plugins::notification {
 
@@ -42,9 +43,7 @@ std::string bus_text(const std::string& text) {
     else
       mended += c;
   }
-  if (g_utf8_validate(mended.data(), static_cast<gssize>(mended.size()), nullptr)) return mended;
-  GCharPtr valid(g_utf8_make_valid(mended.data(), static_cast<gssize>(mended.size())));
-  return valid.get();
+  return utf8_lossy(mended);
 }
 
 const char* sound_name(Sound sound) {
