@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,27 +13,13 @@
 #include "casement/platform/win32/wide.hpp"
 #include "plugins/single_instance/transport.hpp"
 #include "plugins/single_instance/transport_win32.hpp"
+#include "test_support/inbox.hpp"
 
 using namespace casement::plugins::single_instance;
 using namespace casement::plugins::single_instance::win32_transport;
+using test_support::Inbox;
 
 namespace {
-
-// Collects what a receiver hands on.
-struct Inbox {
-  std::mutex mutex;
-  std::vector<std::string> messages;
-  MessageSink sink() {
-    return [this](std::string m) {
-      std::lock_guard lock(mutex);
-      messages.push_back(std::move(m));
-    };
-  }
-  std::vector<std::string> taken() {
-    std::lock_guard lock(mutex);
-    return messages;
-  }
-};
 
 // Runs `work` on another thread while this one dispatches its messages, as a
 // main loop would, until the work is done.
