@@ -22,17 +22,21 @@ using test_support::Inbox;
 namespace {
 
 // Runs `work` on another thread while this one dispatches its messages, as a
-// main loop would, until the work is done.
-void pump_while(const std::function<void()>& work) {
+// main loop would, until the work is done. Without `posted`, only what is
+// sent is dispatched: posted messages wait.
+void pump_while(const std::function<void()>& work, bool posted = true) {
   UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   std::thread worker([&] {
     work();
     SetEvent(done.get());
   });
   HANDLE wait = done.get();
-  while (MsgWaitForMultipleObjects(1, &wait, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+  while (MsgWaitForMultipleObjects(1, &wait, FALSE, INFINITE, posted ? QS_ALLINPUT : QS_SENDMESSAGE) != WAIT_OBJECT_0) {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    if (!posted)
+      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);  // dispatches what was sent
+    else
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
   worker.join();
 }
@@ -149,15 +153,32 @@ TEST_F(Win32Transport, NoWindowOrAFailingSinkIsNoHandOver) {
 TEST_F(Win32Transport, GoneOnAnotherThreadItTakesNothingAndItsWindowFollows) {
   auto receiver = Receiver::open(window_class, title, inbox.sink());
   ASSERT_TRUE(receiver);
-  HWND window = (*receiver)->window();
+  HWND stale = (*receiver)->window();
   std::thread([&] { receiver->reset(); }).join();
-  ASSERT_TRUE(IsWindow(window)) << "only its own thread can destroy it";
-  Sent result = Sent::Delivered;
-  pump_while([&] { result = send_message(window_class, title, "late"); });
+  ASSERT_TRUE(IsWindow(stale)) << "only its own thread can destroy it";
+
+  // A new receiver while the old window is still there: hand-overs find
+  // their way past it.
+  Inbox next;
+  auto successor = Receiver::open(window_class, title, next.sink());
+  ASSERT_TRUE(successor) << successor.error().message;
+  // The old window first in the search order.
+  SetWindowPos(stale, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  LRESULT stale_answer = -1;
+  Sent result = Sent::NoAnswer;
+  pump_while(
+      [&] {
+        stale_answer = send_raw(stale, kDataKind, "m", 1);
+        result = send_message(window_class, title, "C:\\w|C:\\app.exe");
+      },
+      false);
   pump_pending();
-  EXPECT_EQ(result, Sent::NoAnswer);
+  EXPECT_EQ(stale_answer, FALSE);
+  EXPECT_EQ(result, Sent::Delivered);
   EXPECT_TRUE(inbox.taken().empty());
-  EXPECT_FALSE(IsWindow(window)) << "destroyed once its thread dispatched";
+  EXPECT_EQ(next.taken(), std::vector<std::string>{"C:\\w|C:\\app.exe"});
+  EXPECT_FALSE(IsWindow(stale)) << "destroyed once its thread dispatched";
+  EXPECT_EQ(FindWindowW(window_class.c_str(), title.c_str()), (*successor)->window());
 }
 
 namespace {

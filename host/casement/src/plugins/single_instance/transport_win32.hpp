@@ -53,9 +53,9 @@ class Receiver final : public Endpoint {
 
 enum class Sent { Delivered, NoAnswer };
 
-// Finds the window of `window_class` titled `title` and sends it `message`
-// (exactly its bytes). NoAnswer: there is none, it belongs to a process of
-// another user, or it did not take the message in time.
+// Finds the windows of `window_class` titled `title` and sends `message`
+// (exactly its bytes) to each in turn until one takes it. NoAnswer: there is
+// none, or none of this user's that took it in time.
 Sent send_message(const std::wstring& window_class, const std::wstring& title, std::string_view message);
 
 }  // namespace casement::plugins::single_instance::win32_transport

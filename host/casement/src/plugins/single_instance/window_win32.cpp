@@ -150,17 +150,22 @@ bool of_this_user(HWND window) {
 }  // namespace
 
 Sent send_message(const std::wstring& window_class, const std::wstring& title, std::string_view message) {
-  HWND window = FindWindowW(window_class.c_str(), title.c_str());
-  if (!window || !of_this_user(window) || message.size() > MAXDWORD) return Sent::NoAnswer;
+  if (message.size() > MAXDWORD) return Sent::NoAnswer;
   COPYDATASTRUCT data{};
   data.dwData = kDataKind;
   data.cbData = static_cast<DWORD>(message.size());
   data.lpData = const_cast<char*>(message.data());
-  DWORD_PTR answer = FALSE;
-  if (!SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kPeerTimeoutMs,
-                           &answer))
-    return Sent::NoAnswer;
-  return answer == TRUE ? Sent::Delivered : Sent::NoAnswer;
+  // Each window that matches: one whose receiver went on another thread
+  // stays (and refuses) until its own thread dispatches again.
+  for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, window_class.c_str(), title.c_str()));) {
+    if (!of_this_user(window)) continue;
+    DWORD_PTR answer = FALSE;
+    if (SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kPeerTimeoutMs,
+                            &answer) &&
+        answer == TRUE)
+      return Sent::Delivered;
+  }
+  return Sent::NoAnswer;
 }
 
 }  // namespace casement::plugins::single_instance::win32_transport
