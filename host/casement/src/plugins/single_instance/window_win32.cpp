@@ -29,6 +29,10 @@ struct Receiver::State {
     std::lock_guard lock(mutex);
     return sink;
   }
+  bool closed() {
+    std::lock_guard lock(mutex);
+    return !sink;
+  }
 
   // Exactly the bytes that were copied; true when the sink took them.
   bool take(const COPYDATASTRUCT& data) {
@@ -48,7 +52,8 @@ struct Receiver::State {
     return false;
   }
 
-  // The window's own reference to the state, in its user data.
+  // The window holds a reference to the state in its user data, until it is
+  // destroyed.
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* held = reinterpret_cast<std::shared_ptr<State>*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
@@ -58,7 +63,7 @@ struct Receiver::State {
         return state->take(*reinterpret_cast<const COPYDATASTRUCT*>(lparam)) ? TRUE : FALSE;
       }
       case kCloseMessage:
-        if (held && !(*held)->current()) DestroyWindow(window);
+        if (held && (*held)->closed()) DestroyWindow(window);
         return 0;
       case WM_NCDESTROY:
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -77,8 +82,8 @@ Result<std::unique_ptr<Receiver>> Receiver::open(std::wstring window_class, std:
   wc.lpfnWndProc = &State::procedure;
   wc.hInstance = module();
   wc.lpszClassName = window_class.c_str();
-  // Already there: registered by an earlier receiver of this process whose
-  // window had not gone yet, with this same procedure.
+  // A class already there was registered, with this same procedure, by an
+  // earlier receiver of this process whose window had not gone yet.
   if (!RegisterClassExW(&wc)) {
     const DWORD error = GetLastError();
     if (error != ERROR_CLASS_ALREADY_EXISTS)
