@@ -12,8 +12,8 @@
 #include "casement/json.hpp"
 #include "casement/platform/win32/unique_handle.hpp"
 #include "casement/platform/win32/wide.hpp"
-#include "tessle/build_settings.hpp"
 #include "test_support/child_process_win32.hpp"
+#include "test_support/temp_dir.hpp"
 
 using casement::Json;
 using casement::win32::from_wide;
@@ -22,8 +22,17 @@ using test_support::Win32ChildProcess;
 
 namespace {
 
-const std::wstring kHost = to_wide(PUMPING_HOST_PATH);
-const std::wstring kIdentifier = to_wide(tessle::build::kIdentifier);
+// The pumping host, built beside this executable.
+std::wstring host_path() {
+  wchar_t own[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, own, MAX_PATH);
+  std::wstring path(own, n);
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + L"pumping-host.exe";
+}
+
+const std::wstring kHost = host_path();
+// An identifier of this test run's own: other tests start the product too.
+const std::string kIdentifier = "com.example.pumping-" + std::to_string(GetCurrentProcessId());
 
 // The JSON objects among the lines (the others are the log's).
 std::vector<Json> objects(const std::string& text) {
@@ -81,6 +90,7 @@ class RealLaunches : public ::testing::Test {
   }
 
   std::wstring folder;
+  test_support::ScopedEnv identifier{"PUMPING_HOST_IDENTIFIER", kIdentifier};
 };
 
 }  // namespace
@@ -127,9 +137,9 @@ TEST_F(RealLaunches, SecondLaunchHandsOverItsFolderAndArgumentsAndEnds) {
 
 TEST_F(RealLaunches, LaunchBeforeTheHandOverWindowExistsRunsOnItsOwn) {
   // The mutex is held, but its holder has not made the window yet.
-  casement::win32::UniqueHandle held(CreateMutexW(nullptr, TRUE, (kIdentifier + L"-sim").c_str()));
+  casement::win32::UniqueHandle held(CreateMutexW(nullptr, TRUE, (to_wide(kIdentifier) + L"-sim").c_str()));
   ASSERT_TRUE(held);
-  ASSERT_EQ(GetLastError(), 0u) << "no instance of the program may run beside this test";
+  ASSERT_EQ(GetLastError(), 0u);
 
   Win32ChildProcess own({{kHost, L"corvantel-tessle-prod://auth"}, {}});
   bool ready = false;

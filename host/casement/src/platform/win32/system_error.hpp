@@ -1,5 +1,7 @@
 #pragma once
 
+// The system's text for a Windows error code, as UTF-8.
+
 #include <windows.h>
 
 #include <string>
@@ -8,20 +10,25 @@
 
 namespace casement::win32 {
 
-// "{what}: {the system's text for the error} ({code})". Take the code with
-// GetLastError before building `what`: building a text may change it. The
-// system has no text for some codes (Wine for many): then the code alone.
-inline std::string system_error(const std::string& what, DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message(text ? text : L"", n);
-  if (text) LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
-                              message.back() == L'.'))
-    message.pop_back();
-  const std::string code = "(" + std::to_string(error) + ")";
-  return what + ": " + (message.empty() ? "error " + code : from_wide(message) + " " + code);
+// The system's message for `code` without its line end; empty when the
+// system has none.
+inline std::string system_message(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+      0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text(buffer ? buffer : L"", n);
+  if (buffer) LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+  return from_wide(text);
+}
+
+// "{system's message} (os error {code})", as the POSIX side words it; the
+// code alone when the system has no message.
+inline std::string system_error_text(DWORD code = GetLastError()) {
+  std::string message = system_message(code);
+  std::string suffix = "(os error " + std::to_string(code) + ")";
+  return message.empty() ? suffix : message + " " + suffix;
 }
 
 }  // namespace casement::win32

@@ -10,7 +10,7 @@ Result<std::optional<UniqueHandle>> try_lock(const std::wstring& name) {
   if (mutex && error == ERROR_ALREADY_EXISTS) return std::optional<UniqueHandle>();
   if (mutex) return std::optional<UniqueHandle>(std::move(mutex));
   if (error == ERROR_ACCESS_DENIED) return std::optional<UniqueHandle>();
-  return fail(win32::system_error("cannot create the mutex " + win32::from_wide(name), error));
+  return fail("cannot create the mutex " + win32::from_wide(name) + ": " + win32::system_error_text(error));
 }
 
 }  // namespace casement::plugins::single_instance::win32_transport

@@ -87,14 +87,15 @@ Result<std::unique_ptr<Receiver>> Receiver::open(std::wstring window_class, std:
   if (!RegisterClassExW(&wc)) {
     const DWORD error = GetLastError();
     if (error != ERROR_CLASS_ALREADY_EXISTS)
-      return fail(win32::system_error("cannot register the window class " + win32::from_wide(window_class), error));
+      return fail("cannot register the window class " + win32::from_wide(window_class) + ": " +
+                  win32::system_error_text(error));
   }
   HWND window = CreateWindowExW(0, window_class.c_str(), title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, module(), nullptr);
   if (!window) {
     const DWORD error = GetLastError();
     UnregisterClassW(window_class.c_str(), module());
-    return fail(win32::system_error("cannot create the hand-over window", error));
+    return fail("cannot create the hand-over window: " + win32::system_error_text(error));
   }
   std::unique_ptr<Receiver> receiver(new Receiver());
   receiver->state_ = std::make_shared<State>();

@@ -11,11 +11,14 @@
 //   {"handed-over":{"windows":N}}           this launch handed itself over
 //                                           (N: its own top-level windows)
 // It ends when its standard input closes. The log's copy of each record goes
-// to standard output too; such lines are no JSON objects.
+// to standard output too; such lines are no JSON objects. The environment's
+// PUMPING_HOST_IDENTIFIER, when set, is the application identifier, so that
+// the tests' launches meet no other test's instance of the product.
 
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -25,7 +28,7 @@
 #include "casement/runtime/mock.hpp"
 #include "main/lifecycle.hpp"
 #include "main/startup.hpp"
-#include "tessle/build_settings.hpp"
+#include "context/app_context.hpp"
 
 namespace {
 
@@ -52,8 +55,8 @@ int own_top_level_windows() {
   return count;
 }
 
-bool hand_over_window_exists() {
-  const std::wstring id = casement::win32::to_wide(tessle::build::kIdentifier);
+bool hand_over_window_exists(const std::string& identifier) {
+  const std::wstring id = casement::win32::to_wide(identifier);
   HWND window = FindWindowW((id + L"-sic").c_str(), (id + L"-siw").c_str());
   DWORD pid = 0;
   if (window) GetWindowThreadProcessId(window, &pid);
@@ -72,8 +75,17 @@ class Recorder final : public casement::Plugin {
 
 int main() {
   auto sys = casement::runtime::mock::System::create();
+  std::string identifier;
+  auto make_context = [&identifier]() -> casement::Result<casement::Context> {
+    auto context = tessle::context::build_context(casement::runtime::mock::origins());
+    if (!context) return context;
+    if (const char* given = std::getenv("PUMPING_HOST_IDENTIFIER")) context->config.identifier = given;
+    identifier = context->config.identifier;
+    return context;
+  };
   auto started = tessle::host::start({.runtime = sys->factory(),
                                       .origins = casement::runtime::mock::origins(),
+                                      .make_context = make_context,
                                       .extend = [](casement::Builder& b) { b.plugin(std::make_shared<Recorder>()); }});
   if (!started) {
     if (started.error().status == 0) write_line({{"handed-over", {{"windows", own_top_level_windows()}}}});
@@ -85,7 +97,7 @@ int main() {
   });
 
   const DWORD main_thread = GetCurrentThreadId();
-  const bool has_window = hand_over_window_exists();
+  const bool has_window = hand_over_window_exists(identifier);
   casement::Result<int> code = 0;
   std::thread loop([&] {
     code = app.run([has_window](const casement::AppHandle& handle, const casement::RunEvent& event) {
