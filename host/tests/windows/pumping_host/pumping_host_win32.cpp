@@ -7,7 +7,8 @@
 // One JSON line on standard output for each of:
 //   {"event":NAME,"payload":...}           an event the application emits
 //   {"second-launch":{"cwd":..,"args":[..]}}  a hand-over, as the plugins hear it
-//   {"ready":{"hand-over-window":true|false}}  at the ready event
+//   {"ready":{"hand-over-window":true|false}}  at the ready event: whether
+//                                           the main thread has the window
 //   {"handed-over":{"windows":N}}           this launch handed itself over
 //                                           (N: its own top-level windows)
 // It ends when its standard input closes. The log's copy of each record goes
@@ -55,12 +56,11 @@ int own_top_level_windows() {
   return count;
 }
 
-bool hand_over_window_exists(const std::string& identifier) {
+// Whether the hand-over window of `identifier` is this thread's.
+bool hand_over_window_here(const std::string& identifier) {
   const std::wstring id = casement::win32::to_wide(identifier);
   HWND window = FindWindowW((id + L"-sic").c_str(), (id + L"-siw").c_str());
-  DWORD pid = 0;
-  if (window) GetWindowThreadProcessId(window, &pid);
-  return pid == GetCurrentProcessId();
+  return window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
 }
 
 class Recorder final : public casement::Plugin {
@@ -97,7 +97,7 @@ int main() {
   });
 
   const DWORD main_thread = GetCurrentThreadId();
-  const bool has_window = hand_over_window_exists(identifier);
+  const bool has_window = hand_over_window_here(identifier);  // on the main thread
   casement::Result<int> code = 0;
   std::thread loop([&] {
     code = app.run([has_window](const casement::AppHandle& handle, const casement::RunEvent& event) {
