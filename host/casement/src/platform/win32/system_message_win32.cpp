@@ -1,0 +1,59 @@
+#include "casement/platform/win32/system_message.hpp"
+
+#include <cstdio>
+#include <string_view>
+
+#include "casement/platform/win32/wide.hpp"
+
+namespace casement::win32 {
+
+namespace {
+
+// Codes that COM and the Windows runtime return and for which Wine 8 has no
+// message text (Windows has one for each: these are its words).
+struct KnownCode {
+  HRESULT hr;
+  std::string_view text;
+};
+constexpr KnownCode kKnownCodes[] = {
+    {static_cast<HRESULT>(0x80004001), "Not implemented"},
+    {static_cast<HRESULT>(0x80004002), "No such interface supported"},
+    {static_cast<HRESULT>(0x80004003), "Invalid pointer"},
+    {static_cast<HRESULT>(0x80004005), "Unspecified error"},
+    {static_cast<HRESULT>(0x8000000E), "A method was called at an unexpected time."},
+    {static_cast<HRESULT>(0x8000FFFF), "Catastrophic failure"},
+    {static_cast<HRESULT>(0x80010106), "Cannot change thread mode after it is set."},
+    {static_cast<HRESULT>(0x80040111), "ClassFactory cannot supply requested class"},
+    {static_cast<HRESULT>(0x80040154), "Class not registered"},
+    {static_cast<HRESULT>(0x800401F0), "CoInitialize has not been called."},
+};
+
+std::string system_text(HRESULT hr) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring_view text(buffer ? buffer : L"", buffer ? n : 0);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.remove_suffix(1);
+  std::string utf8 = from_wide(text);
+  if (buffer) LocalFree(buffer);
+  return utf8;
+}
+
+}  // namespace
+
+std::string hresult_message(HRESULT hr) {
+  if (std::string text = system_text(hr); !text.empty()) return text;
+  for (const auto& known : kKnownCodes)
+    if (known.hr == hr) return std::string(known.text);
+  return "Unknown error";
+}
+
+std::string hresult_code(HRESULT hr) {
+  char code[11];
+  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(static_cast<ULONG>(hr)));
+  return code;
+}
+
+std::string windows_api_error(HRESULT hr) { return "Windows API error: " + hresult_message(hr) + " (" + hresult_code(hr) + ")"; }
+
+}  // namespace casement::win32
