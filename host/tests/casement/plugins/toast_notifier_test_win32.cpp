@@ -171,10 +171,11 @@ TEST_F(ToastNotifierTest, JoinsTheMultithreadedApartmentForGoodOrShowsFromTheSin
       if (FAILED(CoGetApartmentType(&after, &qualifier))) after = APTTYPE_CURRENT;
     }).join();
     EXPECT_TRUE(shown);
-    if (model == DWORD(-1))
+    if (model == DWORD(-1)) {
       EXPECT_EQ(after, APTTYPE_MTA);
-    else  // the process's first single-threaded apartment is its main one
+    } else {  // the process's first single-threaded apartment is its main one
       EXPECT_TRUE(after == APTTYPE_STA || after == APTTYPE_MAINSTA) << after;
+    }
   }
   EXPECT_EQ(service->shown(), 2u);
 }
