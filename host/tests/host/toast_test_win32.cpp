@@ -2,6 +2,7 @@
 
 #include "plugins/notification/toast_notifier.hpp"
 #include "test_support/host_app.hpp"
+#include "test_support/toast_click.hpp"
 #include "test_support/stand_in_toast_service.hpp"
 #include "test_support/wait.hpp"
 
@@ -31,15 +32,23 @@ class WindowsToast : public ::testing::Test {
     ASSERT_TRUE(test_support::wait_until([&] { return service->shown() >= n; }));
   }
 
-  std::vector<std::string> window_steps() {
-    std::vector<std::string> steps;
-    for (auto& j : app.system().journal())
-      if (j.rfind("main:", 0) == 0) steps.push_back(j);
-    return steps;
-  }
-
   std::size_t sent_ = 0;
 };
+
+// The one event the page heard, a toast's failure in the system's words:
+// its text.
+std::string only_error_event(test_support::HostApp& app) {
+  auto events = app.events(1);
+  app.settle();
+  events = app.events();
+  if (events.size() != 1 || events[0].name != "tessle:notification-error" || !events[0].payload.is_string()) {
+    ADD_FAILURE() << "not one error event: " << events.size();
+    return {};
+  }
+  const auto text = events[0].payload.get<std::string>();
+  EXPECT_TRUE(text.starts_with("Windows API error: ")) << text;
+  return text;
+}
 
 std::string document(const std::string& line1, const std::string& line2) {
   return "<toast><visual><binding template=\"ToastGeneric\"><text id=\"1\">" + line1 + "</text><text id=\"2\">" + line2 +
@@ -64,22 +73,13 @@ TEST_F(WindowsToast, TheDocumentOfEachLineCase) {
 
 TEST_F(WindowsToast, ClickTellsThePageThenBringsMainForward) {
   send(R"({"title":"T","body":"B","conversationId":"c1","messageId":"m1"})");
-  app.system().user_minimize("main");
-  app.settle();
-  app.system().clear_journal();
-  std::vector<std::string> steps_at_event;
-  app.on_event([&](const casement::runtime::mock::ReceivedEvent& e) {
-    if (e.window == "main" && e.name == "tessle:notification-clicked") steps_at_event = window_steps();
-  });
-  EXPECT_EQ(service->activate(0), S_OK);
-  auto events = app.events(2);
-  app.settle();
-  app.on_event(nullptr);
-  ASSERT_GE(events.size(), 1u);
-  EXPECT_EQ(events[0].name, "tessle:notification-clicked");
-  EXPECT_EQ(events[0].payload.dump(), R"({"conversationId":"c1","messageId":"m1"})");
-  EXPECT_TRUE(steps_at_event.empty());
-  EXPECT_EQ(window_steps(), (std::vector<std::string>{"main:show", "main:unminimize", "main:set_focus"}));
+  auto click = test_support::click_with_main_minimized(app, [&] { EXPECT_EQ(service->activate(0), S_OK); });
+  ASSERT_EQ(click.events.size(), 2u);
+  EXPECT_EQ(click.events[0].name, "tessle:notification-clicked");
+  EXPECT_EQ(click.events[1].name, "tessle:app-reopen");
+  EXPECT_EQ(click.events[0].payload.dump(), R"({"conversationId":"c1","messageId":"m1"})");
+  EXPECT_TRUE(click.steps_when_heard.empty());
+  EXPECT_EQ(click.steps, (std::vector<std::string>{"main:show", "main:unminimize", "main:set_focus"}));
   auto main = app.system().window("main");
   EXPECT_TRUE(main->visible);
   EXPECT_FALSE(main->minimized);
@@ -108,13 +108,7 @@ TEST_F(WindowsToast, AFailureIsOneErrorEventAfterTheCommandResolved) {
     service->fail_at(step, static_cast<HRESULT>(0x803E0105));
     auto r = app.call("send_native_notification", Json{{"payload", Json::parse(R"({"title":"T","body":"B"})")}});
     ASSERT_TRUE(r.ok && std::get<Json>(r.value).is_null()) << test_support::text_of(r);
-    auto events = app.events(1);
-    app.settle();
-    ASSERT_EQ(app.events().size(), 1u);
-    EXPECT_EQ(events[0].name, "tessle:notification-error");
-    ASSERT_TRUE(events[0].payload.is_string());
-    EXPECT_TRUE(events[0].payload.get<std::string>().starts_with("Windows API error: "));
-    EXPECT_TRUE(events[0].payload.get<std::string>().ends_with(" (0x803E0105)"));
+    EXPECT_TRUE(only_error_event(app).ends_with(" (0x803E0105)"));
     app.system().clear_events();
   }
   EXPECT_EQ(service->shown(), 0u);
@@ -125,11 +119,7 @@ TEST(WindowsToastUnderWine, OneErrorEventInTheSystemsWords) {
   test_support::HostApp app{{nullptr, notification::make_notifier()}};
   auto r = app.call("send_native_notification", Json{{"payload", Json::parse(R"({"title":"T","body":"B"})")}});
   ASSERT_TRUE(r.ok && std::get<Json>(r.value).is_null()) << test_support::text_of(r);
-  auto events = app.events(1);
-  app.settle();
-  ASSERT_EQ(app.events().size(), 1u);
-  EXPECT_EQ(events[0].name, "tessle:notification-error");
-  EXPECT_TRUE(events[0].payload.get<std::string>().starts_with("Windows API error: ")) << events[0].payload.dump();
+  only_error_event(app);
   app.stop();
 }
 
