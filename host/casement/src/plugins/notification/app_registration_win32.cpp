@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
-#include <propkey.h>
-#include <propvarutil.h>
+// The shell's headers declare PROPERTYKEY, which propkey.h needs first.
 #include <shlobj.h>
 #include <shobjidl.h>
+
+#include <propkey.h>
+#include <propvarutil.h>
 
 #include "casement/platform/win32/com_apartment.hpp"
 #include "casement/platform/win32/com_ptr.hpp"
