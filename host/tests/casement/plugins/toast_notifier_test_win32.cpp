@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "casement/platform/win32/com_apartment.hpp"
-#include "casement/platform/win32/system_message.hpp"
+#include "casement/platform/win32/hresult_text.hpp"
 #include "plugins/notification/toast_notifier.hpp"
 #include "plugins/notification/toast_xml.hpp"
 #include "test_support/stand_in_toast_service.hpp"

@@ -11,7 +11,7 @@
 
 #include "casement/platform/win32/com_apartment.hpp"
 #include "casement/platform/win32/com_ptr.hpp"
-#include "casement/platform/win32/system_message.hpp"
+#include "casement/platform/win32/hresult_text.hpp"
 #include "casement/platform/win32/wide.hpp"
 #include "plugins/notification/app_registration.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "casement/platform/win32/com_ptr.hpp"
 #include "casement/platform/win32/hstring.hpp"
-#include "casement/platform/win32/system_message.hpp"
+#include "casement/platform/win32/hresult_text.hpp"
 #include "plugins/notification/toast_delegates.hpp"
 #include "plugins/notification/toast_notifier.hpp"
 #include "plugins/notification/toast_xml.hpp"

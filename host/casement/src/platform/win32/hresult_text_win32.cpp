@@ -1,9 +1,9 @@
-#include "casement/platform/win32/system_message.hpp"
+#include "casement/platform/win32/hresult_text.hpp"
 
 #include <cstdio>
 #include <string_view>
 
-#include "casement/platform/win32/wide.hpp"
+#include "platform/win32/system_error.hpp"
 
 namespace casement::win32 {
 
@@ -28,21 +28,10 @@ constexpr KnownCode kKnownCodes[] = {
     {static_cast<HRESULT>(0x800401F0), "CoInitialize has not been called."},
 };
 
-std::string system_text(HRESULT hr) {
-  wchar_t* buffer = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring_view text(buffer ? buffer : L"", buffer ? n : 0);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.remove_suffix(1);
-  std::string utf8 = from_wide(text);
-  if (buffer) LocalFree(buffer);
-  return utf8;
-}
-
 }  // namespace
 
 std::string hresult_message(HRESULT hr) {
-  if (std::string text = system_text(hr); !text.empty()) return text;
+  if (std::string text = system_message(static_cast<DWORD>(hr)); !text.empty()) return text;
   for (const auto& known : kKnownCodes)
     if (known.hr == hr) return std::string(known.text);
   return "Unknown error";

@@ -1,6 +1,7 @@
 #pragma once
 
-// Texts for failure codes of the Windows API, for errors that people read.
+// Texts for the failure codes (HRESULT) of COM and the Windows runtime, for
+// errors that people read.
 
 #include <windows.h>
 
