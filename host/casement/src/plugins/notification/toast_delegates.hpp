@@ -36,7 +36,7 @@ class AgileDelegate : public Handler {
       AddRef();
       return S_OK;
     }
-    if (iid == IID_IMarshal) return marshaller_->QueryInterface(iid, out);
+    if (iid == IID_IMarshal && marshaller_) return marshaller_->QueryInterface(iid, out);
     *out = nullptr;
     return E_NOINTERFACE;
   }
