@@ -101,7 +101,7 @@ TEST(WindowsBadgeDrawing, EveryStepInOrder) {
                               "DestroyIcon(icon)",
                           }));
   EXPECT_TRUE(system.live().empty());
-  for (void* released : system.released) EXPECT_EQ(GetObjectType(released), 0u) << "still alive: " << released;
+  for (auto [handle, what] : system.released) EXPECT_FALSE(test_support::still_exists(handle, what)) << what;
 }
 
 TEST(WindowsBadgeDrawing, AFailureAtEachStepReleasesWhatWasObtained) {

@@ -36,7 +36,7 @@ class FakeTaskbar final : public ITaskbarList3 {
   HRESULT hr_init = S_OK;
   HRESULT set_overlay = S_OK;
   HWND window = nullptr;  // named "window" in the calls
-  HICON icon = nullptr;   // named "icon"
+  HICON icon = nullptr;   // named "icon" (when null: any icon is)
   LONG references = 0;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
@@ -54,7 +54,7 @@ class FakeTaskbar final : public ITaskbarList3 {
   }
   HRESULT STDMETHODCALLTYPE SetOverlayIcon(HWND hwnd, HICON hicon, LPCWSTR description) override {
     calls_.push_back(std::string("SetOverlayIcon(") + (hwnd == window ? "window" : "other") + ", " +
-                     (hicon == nullptr ? "none" : hicon == icon ? "icon" : "other") + ", " +
+                     (hicon == nullptr ? "none" : !icon || hicon == icon ? "icon" : "other") + ", " +
                      (description ? "text" : "null") + ")");
     return set_overlay;
   }
@@ -79,6 +79,16 @@ class FakeTaskbar final : public ITaskbarList3 {
   std::vector<std::string>& calls_;
 };
 
+// Whether the system still holds a handle the badge released.
+inline bool still_exists(void* handle, const std::string& what) {
+  if (what != "icon") return GetObjectType(handle) != 0;
+  ICONINFO info{};
+  if (!GetIconInfo(static_cast<HICON>(handle), &info)) return false;
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return true;
+}
+
 class BadgeSystemRecorder final : public tessle::host::windows_desktop::BadgeSystem {
   using Base = tessle::host::windows_desktop::BadgeSystem;
 
@@ -93,8 +103,8 @@ class BadgeSystemRecorder final : public tessle::host::windows_desktop::BadgeSys
   HWND window = nullptr;  // named "window" in the calls
   // COM initialisations that succeeded, less the uninitialisations.
   int com_depth = 0;
-  // Every handle obtained and released, for a look at the system afterwards.
-  std::vector<void*> released;
+  // Every handle released, with what it was, for a look at the system after.
+  std::vector<std::pair<void*, std::string>> released;
 
   // Handles obtained and not released yet, by name.
   std::map<void*, std::string> live() const { return live_; }
@@ -241,7 +251,7 @@ class BadgeSystemRecorder final : public tessle::host::windows_desktop::BadgeSys
   }
   std::string release(void* handle) {
     live_.erase(handle);
-    released.push_back(handle);
+    released.emplace_back(handle, name(handle));
     return name(handle);
   }
   // A handle of ours by what it is; one the context held before, by its kind.
