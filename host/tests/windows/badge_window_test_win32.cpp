@@ -64,6 +64,7 @@ class WindowsBadgeOnAWindow : public ::testing::Test {
     });
     ASSERT_TRUE(window);
     system->window = platform->window = window;
+    seen = app.logged().size();
   }
   void TearDown() override {
     if (window) on_main(app.handle(), [&] { return DestroyWindow(window); });
@@ -93,8 +94,9 @@ class WindowsBadgeOnAWindow : public ::testing::Test {
     return out;
   }
   casement::InvokeResponse set(Json args) { return app.call("set_taskbar_badge", std::move(args)); }
-  // The log lines since the `seen` first ones.
-  std::vector<test_support::LogCapture::Line> logged_after(std::size_t seen) const {
+  // The log lines after the first `seen`: the log file is the user's own
+  // here and may still hold an earlier app's lines.
+  std::vector<test_support::LogCapture::Line> new_log_lines() const {
     auto lines = app.logged();
     return {lines.begin() + std::min(seen, lines.size()), lines.end()};
   }
@@ -103,9 +105,10 @@ class WindowsBadgeOnAWindow : public ::testing::Test {
   std::shared_ptr<OnWindow> platform = std::make_shared<OnWindow>(system);
   test_support::HostApp app{{platform, nullptr}};
   HWND window = nullptr;
+  std::size_t seen = 0;  // log lines before the test
 };
 
-const std::string kIconMade = "CreateIconIndirect(icon 0,0, mask, bitmap)";
+const std::string kMakeIcon = "CreateIconIndirect(icon 0,0, mask, bitmap)";
 const std::string kFlash = "FlashWindowEx(32, window, 14, 0, 0)";
 
 TEST_F(WindowsBadgeOnAWindow, TitleOverlayAndFlash) {
@@ -116,7 +119,7 @@ TEST_F(WindowsBadgeOnAWindow, TitleOverlayAndFlash) {
     EXPECT_EQ(std::get<Json>(r.value), Json(nullptr));
     const std::string counted = "(" + std::to_string(count) + ") Tessle Chat";
     EXPECT_EQ(title(), counted);
-    EXPECT_EQ(steps(), (Calls{"SetWindowTextW(window, \"" + counted + "\")", kIconMade, "CoCreateInstance",
+    EXPECT_EQ(steps(), (Calls{"SetWindowTextW(window, \"" + counted + "\")", kMakeIcon, "CoCreateInstance",
                               "DestroyIcon(icon)", kFlash}));
   }
   // Without a count, twice: the plain title, the overlay removed, no flash.
@@ -126,7 +129,7 @@ TEST_F(WindowsBadgeOnAWindow, TitleOverlayAndFlash) {
     EXPECT_EQ(title(), "Tessle Chat");
     EXPECT_EQ(steps(), (Calls{"SetWindowTextW(window, \"Tessle Chat\")", "CoCreateInstance"}));
   }
-  EXPECT_TRUE(app.logged().empty());
+  EXPECT_TRUE(new_log_lines().empty());
   EXPECT_TRUE(system->live().empty());
   EXPECT_EQ(system->com_depth, 0);
   EXPECT_FALSE(com_initialised_on_main());
@@ -141,26 +144,25 @@ TEST_F(WindowsBadgeOnAWindow, AFailureAtEachStepIsOneWarning) {
   };
   const std::string icon = "Failed to create badge icon: ";
   const std::string overlay = "Failed to set overlay icon: ";
-  const Calls overlay_failed = {kIconMade, "CoCreateInstance", "DestroyIcon(icon)", kFlash};
   FakeTaskbar taskbar(system->calls);
   taskbar.window = window;
   for (const Case& c : std::vector<Case>{
            // A drawing failure leaves the overlay as it was and does not flash.
            {"CreateCompatibleDC", S_OK, icon + "Failed to create compatible DC", {}},
            {"CreateDIBSection", S_OK, icon + "Failed to create DIB section", {}},
-           {"CreateIconIndirect", S_OK, icon + "Failed to create icon", {}},
+           {"CreateIconIndirect", S_OK, icon + "Failed to create icon", {kMakeIcon}},
            // An overlay failure still flashes.
            {"CoInitializeEx", RPC_E_CHANGED_MODE, overlay + "Failed to initialize COM",
-            {kIconMade, "DestroyIcon(icon)", kFlash}},
+            {kMakeIcon, "DestroyIcon(icon)", kFlash}},
            {"CoCreateInstance", REGDB_E_CLASSNOTREG, overlay + "Failed to create ITaskbarList3: -2147221164",
-            overlay_failed},
+            {kMakeIcon, "CoCreateInstance", "DestroyIcon(icon)", kFlash}},
            {"HrInit", E_FAIL, overlay + "Failed to initialize taskbar list: -2147467259",
-            {kIconMade, "CoCreateInstance", "HrInit", "DestroyIcon(icon)", kFlash}},
+            {kMakeIcon, "CoCreateInstance", "HrInit", "DestroyIcon(icon)", kFlash}},
            {"SetOverlayIcon", E_FAIL, overlay + "Failed to set overlay icon: -2147467259",
-            {kIconMade, "CoCreateInstance", "HrInit", "SetOverlayIcon(window, icon, null)", "DestroyIcon(icon)",
+            {kMakeIcon, "CoCreateInstance", "HrInit", "SetOverlayIcon(window, icon, null)", "DestroyIcon(icon)",
              kFlash}},
        }) {
-    const std::size_t seen = app.logged().size();
+    seen = app.logged().size();
     system->clear();
     system->fail = c.fail;
     system->fail_result = c.result;
@@ -175,7 +177,7 @@ TEST_F(WindowsBadgeOnAWindow, AFailureAtEachStepIsOneWarning) {
     Calls expected{"SetWindowTextW(window, \"(7) Tessle Chat\")"};
     expected.insert(expected.end(), c.steps.begin(), c.steps.end());
     EXPECT_EQ(steps(), expected) << c.fail;
-    auto lines = logged_after(seen);
+    auto lines = new_log_lines();
     ASSERT_EQ(lines.size(), 1u) << c.fail;
     EXPECT_EQ(lines[0].level, casement::log::Level::Warn);
     EXPECT_EQ(lines[0].target, "Tessle");
@@ -187,6 +189,8 @@ TEST_F(WindowsBadgeOnAWindow, AFailureAtEachStepIsOneWarning) {
   EXPECT_FALSE(com_initialised_on_main());
 }
 
+// The system's object counts say it on Windows; Wine answers 0 to both, so
+// every handle obtained is also looked up in the system once released.
 TEST_F(WindowsBadgeOnAWindow, AThousandOperationsLeaveNothingBehind) {
   const HANDLE process = GetCurrentProcess();
   (void)set({{"count", 1}});  // whatever the first call sets up for good
