@@ -13,6 +13,10 @@ std::string badge_title(std::optional<std::uint32_t> count) {
 
 std::string badge_text(std::uint32_t count) { return count > 9 ? "9+" : std::to_string(count); }
 
+void BadgePlatform::set_title(const casement::Window& window, casement::NativeHandle, const std::string& title) {
+  (void)window.set_title(title);
+}
+
 casement::Result<void> set_taskbar_badge(const casement::AppHandle& app, BadgePlatform& platform,
                                          std::optional<std::uint32_t> count) {
   auto window = app.get_window(kMainWindow);
@@ -20,9 +24,7 @@ casement::Result<void> set_taskbar_badge(const casement::AppHandle& app, BadgePl
   auto handle = window->native_handle();
   if (!handle) return std::unexpected(handle.error());
 
-  // The title's result is ignored: a title that does not change is no reason
-  // to keep the badge from the user.
-  (void)window->set_title(badge_title(count));
+  platform.set_title(*window, *handle, badge_title(count));
   if (!count) {
     (void)platform.set_overlay_icon(app, *handle, nullptr);
     return {};

@@ -34,6 +34,10 @@ class BadgeIcon {
 class BadgePlatform {
  public:
   virtual ~BadgePlatform() = default;
+  // Sets the window's title; by default through the shell's window. Its
+  // result is ignored: a title that does not change is no reason to keep the
+  // badge from the user.
+  virtual void set_title(const casement::Window& window, casement::NativeHandle handle, const std::string& title);
   // Draws the badge for `count`.
   virtual casement::Result<std::unique_ptr<BadgeIcon>> draw_badge_icon(std::uint32_t count) = 0;
   // Lays the badge over the window's taskbar entry; null removes it.

@@ -30,10 +30,12 @@ inline constexpr int kTextWeight = 900;
 
 // Drawing leaves alpha at 0: whatever was drawn in a colour becomes opaque,
 // what stayed black (the corners, the outline of the black pen) stays fully
-// transparent.
-inline void apply_alpha_rule(BadgePixels& image) {
-  for (std::size_t i = 0; i < image.rgba.size(); i += 4)
-    if (image.rgba[i] || image.rgba[i + 1] || image.rgba[i + 2]) image.rgba[i + 3] = 0xff;
+// transparent. Pixels of four bytes with alpha last, the three colours in
+// any order (RGBA here, BGRA in a Windows bitmap).
+inline void apply_alpha_rule(std::span<std::uint8_t> pixels) {
+  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+    if (pixels[i] || pixels[i + 1] || pixels[i + 2]) pixels[i + 3] = 0xff;
 }
+inline void apply_alpha_rule(BadgePixels& image) { apply_alpha_rule(std::span<std::uint8_t>(image.rgba)); }
 
 }  // namespace tessle::host

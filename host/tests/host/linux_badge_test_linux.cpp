@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <set>
 
 #include "main/linux/badge_drawing.hpp"
 #include "main/linux/badged_icon.hpp"
 #include "main/linux/launcher_entry.hpp"
 #include "main/linux/linux_badge.hpp"
+#include "test_support/badge_image.hpp"
 #include "test_support/bus_listener.hpp"
 #include "test_support/host_app.hpp"
 #include "test_support/private_bus.hpp"
@@ -16,40 +16,13 @@ namespace {
 using tessle::host::BadgePixels;
 using namespace tessle::host;
 
-// Distance of a pixel's centre from the disc's centre.
-double from_centre(int x, int y) { return std::hypot(x + 0.5 - 8.0, y + 0.5 - 8.0); }
-
-using Pixel = std::span<const std::uint8_t, 4>;
-
-// White, give or take the text's smoothing.
-bool is_white(Pixel p) { return p[0] >= 0xf0 && p[1] >= 0xf0 && p[2] >= 0xf0; }
-bool is_disc_red(Pixel p) { return p[0] == kDiscRed && p[1] == kDiscGreen && p[2] == kDiscBlue && p[3] == 255; }
-bool is_transparent_black(Pixel p) { return p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 0; }
-
 TEST(LinuxBadgeDrawing, DiscDigitsAndTransparentRing) {
   std::set<decltype(BadgePixels::rgba)> distinct;
   for (std::uint32_t count : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 4294967295u}) {
     auto drawn = linux_desktop::draw_badge_pixels(count);
     ASSERT_TRUE(drawn) << drawn.error().message;
-    const BadgePixels& image = *drawn;
-    int white = 0, red = 0;
-    for (int y = 0; y < 16; ++y) {
-      for (int x = 0; x < 16; ++x) {
-        Pixel p = image.at(x, y);
-        const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
-        // Every pixel is fully transparent black or fully opaque.
-        EXPECT_EQ(p[3], black ? 0 : 255) << count << " at " << x << "," << y;
-        // The corners, the outer frame and the outline ring are transparent;
-        // well inside the disc everything is drawn.
-        if (from_centre(x, y) >= 6.1) EXPECT_TRUE(is_transparent_black(p)) << count << " at " << x << "," << y;
-        if (from_centre(x, y) <= 5.5) EXPECT_EQ(p[3], 255) << count << " at " << x << "," << y;
-        white += is_white(p);
-        red += is_disc_red(p);
-      }
-    }
-    EXPECT_GT(white, 0) << "no white digit pixels for " << count;
-    EXPECT_GT(red, 40) << count;
-    distinct.insert(image.rgba);
+    test_support::expect_badge_image(*drawn, count);
+    distinct.insert(drawn->rgba);
   }
   // "0".."9" and "9+" each look different; 10 and 4294967295 are both "9+".
   EXPECT_EQ(distinct.size(), 11u);
