@@ -140,6 +140,7 @@ TEST_F(WindowsPaths, WhatWindowsWouldReadOtherwiseIsRefused) {
       {at(L"dir\\new\\x.txt"), at(L"dir\\new\\x.txt")},
       {L"\\\\?\\" + at(L"file.txt"), at(L"file.txt")},
       {L"\\\\?\\" + upper(at(L"dir\\notes.txt")), at(L"dir\\Notes.txt")},
+      {L"\\\\?\\UNC\\server\\share\\x", L"\\\\server\\share\\x"},
       {short_name(at(L"Long Folder Name\\A Long File Name.txt")), at(L"Long Folder Name\\A Long File Name.txt")},
       {short_name(at(L"Long Folder Name")) + L"\\new.txt", at(L"Long Folder Name\\new.txt")},
       {at(L"inside\\link-out\\secret"), at(L"outside\\secret")},
