@@ -91,14 +91,13 @@ inline void make_symlink(const std::wstring& link, const std::wstring& target, b
       << "no link made at " << *unix_link;
 }
 
-// A fresh folder in the temporary folder, removed with everything in it at
-// the end; links are removed, never followed.
+// A fresh folder (in the temporary folder, or in `parent`), removed with
+// everything in it at the end; links are removed, never followed.
 class Win32TempDir {
  public:
-  Win32TempDir() {
+  explicit Win32TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
     static std::atomic<unsigned> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("tessle-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++));
+    path_ = parent / ("tessle-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(path_);
   }
   ~Win32TempDir() {
