@@ -17,6 +17,7 @@
 #include "casement/acl/path_pattern.hpp"
 #include "casement/platform/win32/unique_handle.hpp"
 #include "casement/platform/win32/wide.hpp"
+#include "platform/win32/system_error.hpp"
 
 namespace casement::acl {
 
@@ -257,11 +258,11 @@ Result<fs::path> resolve_path(const fs::path& candidate) {
       break;
     }
     const DWORD error = GetLastError();
-    // Nothing above the root can hold a link: an absent drive or an
-    // unreachable share is taken as written.
+    // A root is no link: an absent drive or an unreachable share is taken
+    // as written.
     if (existing == 0) break;
     if (error == ERROR_CANT_RESOLVE_FILENAME) return refuse(written, "has a loop of links");
-    if (!is_not_found(error)) return refuse(written, "cannot be opened to resolve it (error " + std::to_string(error) + ")");
+    if (!is_not_found(error)) return refuse(written, "cannot be opened to resolve it: " + win32::system_error_text(error));
     if (!no_entry(part)) return refuse(written, "leads through a link whose target is missing");
     --existing;
   }
