@@ -103,6 +103,7 @@ TEST(Url, AceLabelsMustBeValidPunycode) {
       {"https://xn--zz/", nullptr},        // no punycode
       {"https://xn--a-ecp.example/", nullptr},  // "a" and U+2488, which the mapping replaces
       {"https://b\xC3\xBC" "cher.xn--/", nullptr},
+      {"https://%C3%BC%00.evil.example/", nullptr},  // the IDNA must see the whole host
       {"a://xn--/", "xn--"},  // an opaque host is no domain
   });
 }

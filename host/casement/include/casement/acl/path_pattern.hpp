@@ -76,6 +76,14 @@ Result<bool> match_path_pattern(std::string_view pattern, const PathVariables& v
 // working folder), separators folded, "." and ".." resolved and symbolic
 // links followed for every component that exists (a dangling link too), the
 // rest taken lexically. Fails on a NUL byte and on a loop of links.
+// On Windows, links and junctions are followed and short (8.3) names
+// expanded by the system itself; "." and ".." are resolved first, as Windows
+// does. Refused there, since the system would read them differently from how
+// they are written: alternate data streams ("a:s"), device names ("CON",
+// "nul.txt", "COM1 .log"), names ending in a dot or a space, the characters
+// Windows reserves (wildcards among them), "\\.\" and "\??\" paths, a
+// "\\?\" path that is not a plain drive or share path, and a link whose
+// target cannot be found (a dangling link).
 Result<std::filesystem::path> resolve_path(const std::filesystem::path& candidate);
 
 }  // namespace casement::acl

@@ -71,13 +71,6 @@ Result<fs::path> font_dir() {
 
 Result<fs::path> executable_dir() { return xdg("XDG_BIN_HOME", ".local/bin"); }
 
-Result<fs::path> temp_dir() {
-  std::error_code ec;
-  auto dir = fs::temp_directory_path(ec);
-  if (ec) return fail("the temporary folder is unknown");
-  return dir;
-}
-
 Result<fs::path> resource_dir() {
   std::error_code ec;
   auto exe = fs::read_symlink("/proc/self/exe", ec);
@@ -90,32 +83,6 @@ PathStyle native_path_style() { return PathStyle::Posix; }
 Result<fs::path> runtime_dir() {
   if (const char* v = std::getenv("XDG_RUNTIME_DIR"); v && *v && fs::path(v).is_absolute()) return fs::path(v);
   return fail("the user's runtime folder is unknown");
-}
-
-Result<fs::path> app_config_dir(std::string_view id) {
-  auto d = config_dir();
-  if (!d) return d;
-  return *d / id;
-}
-Result<fs::path> app_data_dir(std::string_view id) {
-  auto d = data_dir();
-  if (!d) return d;
-  return *d / id;
-}
-Result<fs::path> app_local_data_dir(std::string_view id) {
-  auto d = local_data_dir();
-  if (!d) return d;
-  return *d / id;
-}
-Result<fs::path> app_cache_dir(std::string_view id) {
-  auto d = cache_dir();
-  if (!d) return d;
-  return *d / id;
-}
-Result<fs::path> app_log_dir(std::string_view id) {
-  auto d = app_local_data_dir(id);
-  if (!d) return d;
-  return *d / "logs";
 }
 
 }  // namespace casement::paths

@@ -30,6 +30,8 @@ class UniqueHandle {
     return &h_;
   }
 
+  HANDLE release() noexcept { return std::exchange(h_, nullptr); }
+
   void reset(HANDLE owned = nullptr) noexcept {
     if (HANDLE old = std::exchange(h_, owned == INVALID_HANDLE_VALUE ? nullptr : owned)) CloseHandle(old);
   }
