@@ -34,6 +34,13 @@ void AppHandle::exit(int code) const {
   core_->runtime().post([core = core_, code] { core->runtime().quit(code); });
 }
 
+void AppHandle::exit_then(int code, std::function<void()> after) const {
+  core_->runtime().post([core = core_, code, after = std::move(after)]() mutable {
+    core->set_after_exit(std::move(after));
+    core->runtime().quit(code);
+  });
+}
+
 void AppHandle::announce_second_launch(const SecondLaunch& launch) const {
   for (auto& plugin : core_->plugins())
     core::guarded("a plugin's second-launch hook", [&] { plugin->on_second_launch(*this, launch); });
