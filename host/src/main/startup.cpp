@@ -48,14 +48,17 @@ Started start(StartOptions options) {
   casement::Builder builder;
   builder.runtime(options.runtime);
   builder.plugin(casement::plugins::os::make());
-  builder.invoke_handler(make_command_handler(options.platform ? std::move(*options.platform) : system_platform()));
+  HostPlatform platform = options.platform ? std::move(*options.platform) : system_platform();
+  // The page's notifications and the host's toasts go through one notifier.
+  auto notifier = platform.notifier;
+  builder.invoke_handler(make_command_handler(std::move(platform)));
   builder.plugin(casement::plugins::dialog::make());
   builder.plugin(casement::plugins::single_instance::make(on_second_launch, {.command_line = options.command_line}));
   builder.plugin(casement::plugins::deep_link::make({.command_line = options.command_line}));
   builder.plugin(casement::plugins::opener::make({.open_js_links_on_click = true}));
   builder.plugin(casement::plugins::log::Builder().level(casement::log::Level::Trace).build());
   builder.plugin(casement::plugins::updater::make());
-  builder.plugin(casement::plugins::notification::make());
+  builder.plugin(casement::plugins::notification::make(notifier));
   builder.plugin(casement::plugins::fs::make());
   builder.plugin(casement::plugins::process::make());
   builder.plugin(casement::plugins::http::make());

@@ -45,6 +45,8 @@ class AppHandle {
   void spawn(std::function<void()> task) const;
 
   std::optional<Window> get_window(std::string_view label) const;
+  // The labels of the open windows, in byte order.
+  std::vector<std::string> window_labels() const;
 
   // Ends the event loop; the shell runs its exit handling and App::run
   // returns `code`.

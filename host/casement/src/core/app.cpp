@@ -30,6 +30,8 @@ std::optional<Window> AppHandle::get_window(std::string_view label) const {
   return core::Access::window(core_, std::string(label));
 }
 
+std::vector<std::string> AppHandle::window_labels() const { return core_->windows().labels(); }
+
 void AppHandle::exit(int code) const {
   core_->runtime().post([core = core_, code] { core->runtime().quit(code); });
 }
