@@ -30,7 +30,10 @@ std::unexpected<Stopped> stop(int status, std::string line) { return std::unexpe
 
 void end_process(int status, const std::optional<std::string>& line) {
   if (line) std::fprintf(stderr, "%s\n", line->c_str());
-  std::fflush(nullptr);
+  // The output streams only: flushing every stream would wait for the lock
+  // of standard input, which a thread blocked in a read holds.
+  std::fflush(stdout);
+  std::fflush(stderr);
   std::_Exit(status);
 }
 
