@@ -70,3 +70,19 @@ TEST(ProcessRestart, StartsTheProgramAgainWithItsArgumentsAfterTheExitHandling) 
       << "the new process did not start with the same arguments";
   old.close_stdin();  // the new process ends at the end of its input
 }
+
+TEST(ProcessExit, EndsTheProgramWithTheCodeAfterTheExitHandling) {
+  const std::pair<std::string, int> cases[] = {{R"({"code":3})", 3}, {"{}", 0}, {R"({"code":-1})", 255}};
+  for (const auto& [args, status] : cases) {
+    SCOPED_TRACE(args);
+    test_support::TempDir home;
+    test_support::ChildProcess::Options options;
+    options.argv = {HEADLESS_PATH};
+    options.env = {{"HOME", home.path().string()},
+                   {"XDG_DATA_HOME", (home.path() / "data").string()},
+                   {"XDG_RUNTIME_DIR", home.path().string()}};
+    test_support::ChildProcess driver(options);
+    ASSERT_TRUE(driver.write(R"({"id":1,"cmd":"plugin:process|exit","args":)" + args + "}\n"));
+    EXPECT_EQ(driver.wait(10000), status) << "ended without waiting for the end of its input";
+  }
+}
