@@ -220,6 +220,21 @@ TEST_F(HttpPlugin, RedirectionsWithinTheScopeAreFollowedAsABrowserDoes) {
   EXPECT_EQ(other.connections(), 0);
 }
 
+TEST_F(HttpPlugin, AProxyOfTheOptionsCarriesTheRequest) {
+  // The plain server stands in for the proxy: it is asked for a tunnel to
+  // the allowed host, and refuses it; its refusal is no answer of the host.
+  const std::string proxy = "http://127.0.0.1:" + std::to_string(plain_server.port());
+  auto id = fetch(config("https://api.allowed.test/echo", {{"proxy", {{"all", {{"url", proxy}}}}}}));
+  auto r = call("fetch_send", rid(id));
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(text_of(r).starts_with("error sending request: ")) << text_of(r);
+  auto seen = plain_server.requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method, "CONNECT");
+  // The seam sends the tunnel where it sends the host's connections.
+  EXPECT_EQ(seen[0].target, "127.0.0.1:" + std::to_string(server.port()));
+}
+
 TEST_F(HttpPlugin, ALargeBodyStreamsInBoundedMemory) {
   constexpr std::size_t kSize = 50u * 1024 * 1024;
   auto id = fetch(config("https://api.allowed.test/big/" + std::to_string(kSize)));

@@ -151,6 +151,8 @@ class CurlClient final : public HttpClient {
       curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout->count()));
     if (request.proxy) {
       curl_easy_setopt(h, CURLOPT_PROXY, request.proxy->url.c_str());
+      // The proxy's answer to the tunnel is no answer of the server's.
+      curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
       if (!request.proxy->no_proxy.empty()) curl_easy_setopt(h, CURLOPT_NOPROXY, request.proxy->no_proxy.c_str());
       if (request.proxy->basic_auth) {
         curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, request.proxy->basic_auth->first.c_str());
