@@ -3,7 +3,9 @@
 // display-less runtime), beside libcurl's own transfer and the curl program
 // for the same URL. The runs alternate, since the machine is shared; the
 // medians are printed, and the plugin's rate must be at least half of
-// libcurl's.
+// libcurl's. Before them, a 50 MB body streamed through fetch_read_body, with the
+// growth of the resident memory (VmRSS) over the whole download: the target
+// is below 20 MB.
 //
 //   build/bench/bench/http_bench [RUNS]
 
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,9 +38,48 @@ class BenchAuthority final : public casement::acl::PermissionAuthority {
   }
 };
 
-void serve(const test_support::ReceivedRequest&, test_support::Connection& conn) {
+constexpr std::size_t kLargeSize = 50u * 1024 * 1024;
+
+// /big: 10 MB at once; /large: 50 MB written in blocks, never held whole.
+void serve(const test_support::ReceivedRequest& request, test_support::Connection& conn) {
   static const std::string body(kSize, 'x');
-  conn.respond(200, "OK", {}, body);
+  if (request.target == "/big") {
+    conn.respond(200, "OK", {}, body);
+    return;
+  }
+  if (!conn.write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kLargeSize) + "\r\n\r\n")) return;
+  const std::string block(64 * 1024, 'y');
+  for (std::size_t sent = 0; sent < kLargeSize && conn.write(block); sent += block.size()) {
+  }
+}
+
+long resident_kib() {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  char line[256];
+  long kib = -1;
+  while (f && std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
+  if (f) std::fclose(f);
+  return kib;
+}
+
+// The growth of the resident memory while a 50 MB body streams through.
+long large_download_growth_kib(casement::runtime::mock::System& sys) {
+  const long start = resident_kib();
+  long peak = start;
+  auto rid = std::get<Json>(
+      sys.invoke_wait("main", "plugin:http|fetch", Json{{"clientConfig", {{"url", "https://bench.test/large"}}}}).value);
+  sys.invoke_wait("main", "plugin:http|fetch_send", Json{{"rid", rid}});
+  std::size_t got = 0;
+  for (;;) {
+    auto r = sys.invoke_wait("main", "plugin:http|fetch_read_body", Json{{"rid", rid}});
+    const auto* bytes = std::get_if<casement::Bytes>(&r.value);
+    if (!r.ok || !bytes || bytes->empty()) break;
+    got += bytes->size();
+    peak = std::max(peak, resident_kib());
+  }
+  if (got != kLargeSize) std::fprintf(stderr, "large: %zu bytes\n", got);
+  return peak - start;
 }
 
 double median(std::vector<double> v) {
@@ -109,6 +151,8 @@ int main(int argc, char** argv) {
   auto app = test_support::make_shell(std::move(spec));
   curl_slist* connect_to = curl_slist_append(nullptr, ("bench.test:443:" + target).c_str());
 
+  // First, while nothing else has grown the heap.
+  const long growth = large_download_growth_kib(app->system());
   std::vector<double> plugin, libcurl, program;
   for (int i = 0; i < runs; ++i) {
     plugin.push_back(through_plugin(app->system()));
@@ -122,5 +166,6 @@ int main(int argc, char** argv) {
   std::printf("  libcurl          %8.1f MB/s\n", theirs);
   std::printf("  curl program     %8.1f MB/s\n", median(program));
   std::printf("  ratio to libcurl %8.2f (target >= 0.5)\n", ours / theirs);
-  return ours / theirs >= 0.5 ? 0 : 1;
+  std::printf("50 MB streamed: resident memory grew by %.1f MB (target < 20 MB)\n", growth / 1024.0);
+  return ours / theirs >= 0.5 && growth < 20 * 1024 ? 0 : 1;
 }

@@ -33,10 +33,7 @@ class WebviewModule final : public Plugin {
     } else {
       return false;
     }
-    if (result)
-      call.resolver.resolve(std::move(*result));
-    else
-      call.resolver.reject(Json(result.error().message));
+    call.resolver.answer(std::move(result));
     return true;
   }
 

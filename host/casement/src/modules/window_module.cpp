@@ -158,10 +158,7 @@ class WindowModule final : public Plugin {
       return true;
     }
     auto result = it->second(*window, args);
-    if (result)
-      call.resolver.resolve(std::move(*result));
-    else
-      call.resolver.reject(Json(result.error().message));
+    call.resolver.answer(std::move(result));
     return true;
   }
 };

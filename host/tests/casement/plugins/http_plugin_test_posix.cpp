@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <future>
 
 #include "casement/plugins/http.hpp"
@@ -41,13 +40,6 @@ class ScopedAuthority final : public casement::acl::PermissionAuthority {
 std::string text_of(const InvokeResponse& r) {
   const auto* json = std::get_if<Json>(&r.value);
   return json && json->is_string() ? json->get<std::string>() : (json ? json->dump() : "<bytes>");
-}
-
-long resident_kib() {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
-  return -1;
 }
 
 // Four bytes of length, the arguments, then the body.
@@ -235,12 +227,11 @@ TEST_F(HttpPlugin, AProxyOfTheOptionsCarriesTheRequest) {
   EXPECT_EQ(seen[0].target, "127.0.0.1:" + std::to_string(server.port()));
 }
 
-TEST_F(HttpPlugin, ALargeBodyStreamsInBoundedMemory) {
+// The memory it takes is measured by bench/http_bench.
+TEST_F(HttpPlugin, ALargeBodyStreamsInPiecesOfBoundedSize) {
   constexpr std::size_t kSize = 50u * 1024 * 1024;
   auto id = fetch(config("https://api.allowed.test/big/" + std::to_string(kSize)));
-  const long start = resident_kib();
   ASSERT_TRUE(call("fetch_send", rid(id)).ok);
-  long peak = start;
   std::size_t size = 0, wrong = 0;
   std::uint64_t offset = 0;
   for (;;) {
@@ -251,11 +242,9 @@ TEST_F(HttpPlugin, ALargeBodyStreamsInBoundedMemory) {
     EXPECT_LE(piece.size(), http::kBufferBytes);
     for (auto b : piece) wrong += b != (offset++ % 251);
     size += piece.size();
-    peak = std::max(peak, resident_kib());
   }
   EXPECT_EQ(size, kSize);
   EXPECT_EQ(wrong, 0u);
-  EXPECT_LT(peak - start, 20 * 1024) << "resident memory grew by " << (peak - start) << " KiB";
 }
 
 TEST_F(HttpPlugin, CancelStopsARequestAtAnyPoint) {

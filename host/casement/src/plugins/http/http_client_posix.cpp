@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <mutex>
@@ -73,7 +74,10 @@ class Exchange {
         return size * count;
       }
       ex.head_done_ = true;
-      if (!ex.sink_.on_head(std::move(ex.head_))) return 0;
+      if (!ex.sink_.on_head(std::move(ex.head_))) {
+        ex.stopped_ = true;
+        return 0;
+      }
       return size * count;
     }
     if (line.starts_with("HTTP/")) {
@@ -111,7 +115,6 @@ class Exchange {
   }
 
   bool stopped() const { return stopped_; }
-  bool head_done() const { return head_done_; }
 
  private:
   ExchangeSink& sink_;
@@ -198,10 +201,7 @@ class CurlClient final : public HttpClient {
 
     CURLcode code = curl_easy_perform(h);
     if (code == CURLE_OK) return ExchangeEnd::Done;
-    if (ex.stopped() || (code == CURLE_WRITE_ERROR && ex.head_done() && !sink.keep_going()))
-      return ExchangeEnd::Stopped;
-    // A header callback that returned 0 (the sink stopped at the head).
-    if (code == CURLE_WRITE_ERROR && ex.head_done()) return ExchangeEnd::Stopped;
+    if (ex.stopped()) return ExchangeEnd::Stopped;
     if (code == CURLE_OPERATION_TIMEDOUT) return fail(std::string(kTimedOutText));
     return fail(std::string("error sending request: ") + curl_easy_strerror(code));
   }
