@@ -4,8 +4,11 @@
 // benchmark: HTTPS with a certificate of its own (written to a file the
 // client is told to trust), plain HTTP, or a listener that never answers.
 // One request per connection; every request it read is kept for the test.
+// The path /hang-up closes the connection right after the request's head.
 
 #include <arpa/inet.h>
+#include <pthread.h>
+#include <signal.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -168,6 +171,11 @@ class TestHttpServer {
   }
 
   void serve(int fd) {
+    // A client that went away fails the writes instead of ending the test.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     SSL* ssl = nullptr;
     if (mode_ == Mode::Silent) {
       char c;
@@ -226,6 +234,8 @@ class TestHttpServer {
       }
       pos = next;
     }
+    // Hangs up on a client that is still sending its body.
+    if (out.target == "/hang-up") return false;
     std::size_t length = out.header("Content-Length").empty() ? 0 : std::stoul(out.header("Content-Length"));
     while (out.body.size() < length) {
       long n = conn.read(buffer, sizeof buffer);

@@ -273,6 +273,13 @@ TEST_F(HttpPlugin, CancelStopsARequestAtAnyPoint) {
   EXPECT_FALSE(call("fetch_send", rid(id)).ok);
 }
 
+TEST_F(HttpPlugin, AServerThatHangsUpDuringTheUploadFailsTheRequest) {
+  auto id = fetch(framed(config("https://api.allowed.test/hang-up", {{"method", "PUT"}}), std::string(16 << 20, 'u')));
+  auto r = call("fetch_send", rid(id));
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(text_of(r).starts_with("error sending request: ")) << text_of(r);
+}
+
 TEST_F(HttpPlugin, AServerThatNeverAnswersTimesOut) {
   auto id = fetch(config("https://silent.bucket.test/", {{"connectTimeout", 300}}));
   auto r = call("fetch_send", rid(id));
