@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,21 +64,25 @@ long resident_kib() {
   return kib;
 }
 
-// The growth of the resident memory while a 50 MB body streams through.
-long large_download_growth_kib(casement::runtime::mock::System& sys) {
-  const long start = resident_kib();
-  long peak = start;
-  auto rid = std::get<Json>(
-      sys.invoke_wait("main", "plugin:http|fetch", Json{{"clientConfig", {{"url", "https://bench.test/large"}}}}).value);
+// The page's whole download of `url`; `each` runs after every piece.
+std::size_t download(casement::runtime::mock::System& sys, const std::string& url, const std::function<void()>& each = {}) {
+  auto rid = std::get<Json>(sys.invoke_wait("main", "plugin:http|fetch", Json{{"clientConfig", {{"url", url}}}}).value);
   sys.invoke_wait("main", "plugin:http|fetch_send", Json{{"rid", rid}});
   std::size_t got = 0;
   for (;;) {
     auto r = sys.invoke_wait("main", "plugin:http|fetch_read_body", Json{{"rid", rid}});
     const auto* bytes = std::get_if<casement::Bytes>(&r.value);
-    if (!r.ok || !bytes || bytes->empty()) break;
+    if (!r.ok || !bytes || bytes->empty()) return got;
     got += bytes->size();
-    peak = std::max(peak, resident_kib());
+    if (each) each();
   }
+}
+
+// The growth of the resident memory while a 50 MB body streams through.
+long large_download_growth_kib(casement::runtime::mock::System& sys) {
+  const long start = resident_kib();
+  long peak = start;
+  std::size_t got = download(sys, "https://bench.test/large", [&] { peak = std::max(peak, resident_kib()); });
   if (got != kLargeSize) std::fprintf(stderr, "large: %zu bytes\n", got);
   return peak - start;
 }
@@ -93,15 +98,7 @@ double mb_per_s(std::size_t bytes, Clock::duration d) {
 
 double through_plugin(casement::runtime::mock::System& sys) {
   auto start = Clock::now();
-  auto rid = std::get<Json>(sys.invoke_wait("main", "plugin:http|fetch", Json{{"clientConfig", {{"url", kUrl}}}}).value);
-  sys.invoke_wait("main", "plugin:http|fetch_send", Json{{"rid", rid}});
-  std::size_t got = 0;
-  for (;;) {
-    auto r = sys.invoke_wait("main", "plugin:http|fetch_read_body", Json{{"rid", rid}});
-    const auto* bytes = std::get_if<casement::Bytes>(&r.value);
-    if (!r.ok || !bytes || bytes->empty()) break;
-    got += bytes->size();
-  }
+  std::size_t got = download(sys, kUrl);
   if (got != kSize) std::fprintf(stderr, "plugin: %zu bytes\n", got);
   return mb_per_s(got, Clock::now() - start);
 }
