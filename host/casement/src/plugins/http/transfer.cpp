@@ -241,6 +241,9 @@ void Transfer::finish_locked(std::unique_lock<std::mutex>& lock, std::optional<E
   }
   lock.unlock();
   room_.notify_all();
+  // The id goes before the page hears the end, so that its next call with
+  // the id is refused rather than answered again.
+  if (done) done();
   const Json reason = error ? Json(error->message) : Json(nullptr);
   if (waiter) waiter->reject(reason);
   for (auto& reader : readers) {
@@ -249,7 +252,6 @@ void Transfer::finish_locked(std::unique_lock<std::mutex>& lock, std::optional<E
     else
       reader.resolve_bytes({});
   }
-  if (done) done();
 }
 
 Bytes Transfer::take_locked() {
