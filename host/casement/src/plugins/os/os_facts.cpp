@@ -11,6 +11,12 @@ std::optional<std::string> bcp47_from_posix(std::string_view name) {
   return tag;
 }
 
+std::optional<std::string> bcp47_from_windows(std::string_view name) {
+  name = name.substr(0, name.find('_'));
+  if (name.empty()) return std::nullopt;
+  return std::string(name);
+}
+
 std::string arch_name(std::string_view machine) {
   if (machine == "amd64") return "x86_64";
   if (machine == "i386" || machine == "i486" || machine == "i586" || machine == "i686") return "x86";

@@ -24,6 +24,11 @@ OsFacts system_facts();
 // ("en-US", "sr-RS"); none for "C", "POSIX" and the empty name.
 std::optional<std::string> bcp47_from_posix(std::string_view name);
 
+// A Windows locale name ("en-US", "de-DE_phoneb") as a BCP 47 tag ("en-US",
+// "de-DE": the sort order after '_' is no part of it); none for the
+// invariant locale's empty name.
+std::optional<std::string> bcp47_from_windows(std::string_view name);
+
 // The machine name as the system spells it, in the plugin's words
 // ("i686" is "x86", "armv7l" is "arm", "arm64" is "aarch64").
 std::string arch_name(std::string_view machine);
