@@ -1,7 +1,9 @@
 // The HTTP client on WinHTTP: one session per exchange in the system's
 // asynchronous mode. The calling thread starts each step, waits for its
 // completion and asks the sink now and then whether to go on; a stop closes
-// the request handle, which ends whatever the system still has in flight.
+// the request handle and returns at once, while the system ends what it
+// still has in flight on its own threads (Wine, unlike Windows, finishes a
+// read it has started first: until the server sends or the receive time-out).
 
 #include <windows.h>
 #include <winhttp.h>
@@ -27,8 +29,6 @@ namespace {
 constexpr DWORD kReadBytes = 256 * 1024;
 // How often a waiting exchange asks the sink whether to go on.
 constexpr DWORD kPollMs = 50;
-// How long a stopped exchange waits for the system to let go of its request.
-constexpr DWORD kCloseWaitMs = 5000;
 constexpr DWORD kDefaultConnectMs = 60'000;
 constexpr DWORD kSendReceiveMs = 30'000;
 
@@ -43,7 +43,6 @@ using Internet = std::unique_ptr<void, InternetCloser>;
 // with the memory the system reads and writes.
 struct Pending {
   win32::UniqueHandle step{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
-  win32::UniqueHandle closed{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
   std::atomic<DWORD> error{0};
   std::atomic<DWORD> count{0};
   Bytes upload;
@@ -72,7 +71,6 @@ void CALLBACK on_status(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info,
       p.complete(info ? static_cast<WINHTTP_ASYNC_RESULT*>(info)->dwError : ERROR_WINHTTP_INTERNAL_ERROR, 0);
       break;
     case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
-      SetEvent(p.closed.get());
       delete holder;
       break;
     default: break;
@@ -145,7 +143,7 @@ Result<ResponseHead> read_head(HINTERNET request) {
 }
 
 // The request handle and the callback's share of it. Closing ends what is in
-// flight; the system's last callback comes after.
+// flight; the system's last callback, which may come later, lets go of it.
 class RequestHandle {
  public:
   RequestHandle(HINTERNET h, Holder pending) : h_(h), pending_(std::move(pending)) {}
@@ -170,20 +168,16 @@ class RequestHandle {
       delete holder;
       return std::unexpected(failure(code));
     }
-    watched_ = true;
     return context;
   }
 
   void close() {
-    if (!h_) return;
-    WinHttpCloseHandle(std::exchange(h_, nullptr));
-    if (watched_) WaitForSingleObject(pending_->closed.get(), kCloseWaitMs);
+    if (h_) WinHttpCloseHandle(std::exchange(h_, nullptr));
   }
 
  private:
   HINTERNET h_;
   Holder pending_;
-  bool watched_ = false;
 };
 
 enum class Step { Done, Failed, Stopped };
@@ -245,7 +239,7 @@ class WinHttpClient final : public HttpClient {
     if (!raw) return std::unexpected(failure(GetLastError()));
     RequestHandle handle(raw, std::make_shared<Pending>());
     Pending& pending = handle.pending();
-    if (!pending.step || !pending.closed) return std::unexpected(failure(GetLastError()));
+    if (!pending.step) return std::unexpected(failure(GetLastError()));
     auto context = handle.watch();
     if (!context) return std::unexpected(context.error());
 
