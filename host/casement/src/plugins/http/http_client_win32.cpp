@@ -9,7 +9,9 @@
 #include <winhttp.h>
 
 #include <atomic>
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,13 +215,16 @@ class WinHttpClient final : public HttpClient {
       // The system's list is separated by semicolons.
       for (char c : request.proxy->no_proxy) bypass += c == ',' ? L';' : static_cast<wchar_t>(c);
     }
+    // Without a proxy of the page's, the user's proxy settings (Windows 8.1
+    // and later).
     Internet session(WinHttpOpen(nullptr,
-                                 request.proxy ? WINHTTP_ACCESS_TYPE_NAMED_PROXY : WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                 request.proxy ? WINHTTP_ACCESS_TYPE_NAMED_PROXY : WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
                                  request.proxy ? proxy_name.c_str() : WINHTTP_NO_PROXY_NAME,
                                  bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : bypass.c_str(), WINHTTP_FLAG_ASYNC));
     if (!session) return std::unexpected(failure(GetLastError()));
-    const int connect_ms = request.connect_timeout ? static_cast<int>(request.connect_timeout->count())
-                                                   : static_cast<int>(kDefaultConnectMs);
+    const int connect_ms = request.connect_timeout
+                               ? static_cast<int>(std::min<std::int64_t>(request.connect_timeout->count(), INT_MAX))
+                               : static_cast<int>(kDefaultConnectMs);
     if (!WinHttpSetTimeouts(session.get(), 0, connect_ms, kSendReceiveMs, kSendReceiveMs))
       return std::unexpected(failure(GetLastError()));
 
