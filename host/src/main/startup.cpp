@@ -30,7 +30,10 @@ std::unexpected<Stopped> stop(int status, std::string line) { return std::unexpe
 
 void end_process(int status, const std::optional<std::string>& line) {
   if (line) std::fprintf(stderr, "%s\n", line->c_str());
-  std::fflush(nullptr);
+  // The output streams only: flushing every stream would wait for the lock
+  // of standard input, which a thread blocked in a read holds.
+  std::fflush(stdout);
+  std::fflush(stderr);
   std::_Exit(status);
 }
 
@@ -48,14 +51,17 @@ Started start(StartOptions options) {
   casement::Builder builder;
   builder.runtime(options.runtime);
   builder.plugin(casement::plugins::os::make());
-  builder.invoke_handler(make_command_handler(options.platform ? std::move(*options.platform) : system_platform()));
+  HostPlatform platform = options.platform ? std::move(*options.platform) : system_platform();
+  // The page's notifications and the host's toasts go through one notifier.
+  auto notifier = platform.notifier;
+  builder.invoke_handler(make_command_handler(std::move(platform)));
   builder.plugin(casement::plugins::dialog::make());
   builder.plugin(casement::plugins::single_instance::make(on_second_launch, {.command_line = options.command_line}));
   builder.plugin(casement::plugins::deep_link::make({.command_line = options.command_line}));
   builder.plugin(casement::plugins::opener::make({.open_js_links_on_click = true}));
   builder.plugin(casement::plugins::log::Builder().level(casement::log::Level::Trace).build());
   builder.plugin(casement::plugins::updater::make());
-  builder.plugin(casement::plugins::notification::make());
+  builder.plugin(casement::plugins::notification::make(notifier));
   builder.plugin(casement::plugins::fs::make());
   builder.plugin(casement::plugins::process::make());
   builder.plugin(casement::plugins::http::make());

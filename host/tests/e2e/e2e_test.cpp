@@ -199,6 +199,27 @@ TEST_F(E2E, PageCallsRoundTripWithTheOriginTheEngineReports) {
   close_and_expect_exit_zero();
 }
 
+TEST_F(E2E, WindowQueriesReadTheRealWindowAndItsDisplay) {
+  launch("window");
+  Json w = report("window");
+  for (const auto& [command, answer] : w.items()) EXPECT_TRUE(answer.value("ok", false)) << command << ": " << answer;
+  const Json inner = w["inner_size"]["value"], outer = w["outer_size"]["value"];
+  EXPECT_GT(inner.value("width", 0), 0);
+  EXPECT_GE(outer.value("width", 0), inner.value("width", 0));
+  EXPECT_GE(outer.value("height", 0), inner.value("height", 0));
+  EXPECT_EQ(w["webviewSize"]["value"], inner) << "the web view fills the content";
+  EXPECT_GE(w["scale_factor"]["value"].get<double>(), 1.0);
+  EXPECT_TRUE(w["theme"]["value"] == "light" || w["theme"]["value"] == "dark");
+  EXPECT_EQ(w["is_resizable"]["value"], true);
+  const Json monitors = w["available_monitors"]["value"];
+  ASSERT_FALSE(monitors.empty());
+  EXPECT_NE(std::find(monitors.begin(), monitors.end(), w["primary_monitor"]["value"]), monitors.end());
+  EXPECT_NE(std::find(monitors.begin(), monitors.end(), w["current_monitor"]["value"]), monitors.end());
+  EXPECT_GT(monitors[0]["size"].value("width", 0), 0);
+  EXPECT_EQ(w["get_all_windows"]["value"], Json::array({"main"}));
+  close_and_expect_exit_zero();
+}
+
 Json answer(int status, const std::string& text) { return Json{{"status", status}, {"value", Json(text).dump()}}; }
 
 TEST_F(E2E, MalformedCallsGetClearErrorsAndTheHostKeepsRunning) {

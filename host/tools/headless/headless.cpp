@@ -214,6 +214,9 @@ int main(int argc, char** argv) {
     handle.exit(0);
   });
   auto code = app.run(tessle::host::on_run_event);
-  reader.join();
+  // The application may end before the input does (process|exit,
+  // process|restart): the reader may still wait on a line, and the process
+  // ends around it.
+  reader.detach();
   tessle::host::end_process(code);
 }

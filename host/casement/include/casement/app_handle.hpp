@@ -45,10 +45,15 @@ class AppHandle {
   void spawn(std::function<void()> task) const;
 
   std::optional<Window> get_window(std::string_view label) const;
+  // The labels of the open windows, in byte order.
+  std::vector<std::string> window_labels() const;
 
   // Ends the event loop; the shell runs its exit handling and App::run
   // returns `code`.
   void exit(int code) const;
+  // The same; `after` runs on the main thread once the exit handling of
+  // every plugin has run, before App::run returns (restarting the program).
+  void exit_then(int code, std::function<void()> after) const;
 
   // Tells every plugin, in registration order, that a later launch of the
   // program handed itself over. On the main thread.

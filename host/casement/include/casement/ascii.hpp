@@ -32,6 +32,10 @@ constexpr Char ascii_lower(Char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<Char>(c + ('a' - 'A')) : c;
 }
 std::string ascii_lower(std::string_view text);
+// Equal when compared with A to Z as a to z (header and scheme names).
+bool ascii_iequals(std::string_view a, std::string_view b);
+// Without the spaces and tabs at either end (header values, settings lines).
+std::string_view trim_blanks(std::string_view text);
 
 // `text` with &, <, >, " and ' written as entities: safe as XML or HTML text
 // and inside a quoted attribute.

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "casement/error.hpp"
 #include "casement/json.hpp"
 
 namespace casement {
@@ -51,6 +52,8 @@ class Resolver {
   bool resolve_bytes(Bytes bytes) const;
   bool reject(Json value) const;
   bool respond(InvokeResponse response) const;
+  // Resolves with the value, or rejects with the error's text.
+  bool answer(Result<Json> result) const;
   bool answered() const;
 
  private:

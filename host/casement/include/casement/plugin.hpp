@@ -51,6 +51,9 @@ class Plugin {
   virtual void on_window_event(const Window& window, const WindowEvent& event);
   // A later launch handed itself over (AppHandle::announce_second_launch).
   virtual void on_second_launch(const AppHandle& app, const SecondLaunch& launch);
+  // The page of web view `webview` went: a new document replaced it, or its
+  // window was destroyed. What the page held in the plugin goes with it.
+  virtual void on_page_closed(const AppHandle& app, const std::string& webview);
 
   // The shell's exit clean-up: called once, in registration order, for every
   // plugin that started.

@@ -75,6 +75,10 @@ class WindowBackend {
   virtual Result<bool> is_focused() = 0;
   virtual Result<NativeHandle> native_handle() = 0;
   virtual Result<void> close() = 0;
+  // A runtime that cannot tell answers Unavailable.
+  virtual Result<void> unmaximize() { return fail(ErrorCode::Unavailable, std::string(kNotOnThisRuntimeText)); }
+  virtual Result<WindowFacts> facts() { return fail(ErrorCode::Unavailable, std::string(kNotOnThisRuntimeText)); }
+  virtual Result<ScreenFacts> screen() { return fail(ErrorCode::Unavailable, std::string(kNotOnThisRuntimeText)); }
   // Delivers an event to the window's page (queued until its bridge is ready).
   virtual void deliver_event(const std::string& name, const Json& payload) = 0;
 };

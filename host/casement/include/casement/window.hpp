@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "casement/error.hpp"
 
@@ -22,6 +24,44 @@ using NativeHandle = void*;
 inline constexpr std::string_view kWindowGoneText = "the window no longer exists";        // ErrorCode::WindowGone
 inline constexpr std::string_view kWindowNotFoundText = "window not found";                // ErrorCode::NotFound
 inline constexpr std::string_view kHandleUnavailable = "the underlying handle is not available";  // Unavailable
+
+// A rectangle on the screen in physical pixels.
+struct ScreenRect {
+  int x = 0, y = 0;
+  int width = 0, height = 0;
+};
+
+struct MonitorInfo {
+  std::string name;  // may be empty
+  ScreenRect area;
+  ScreenRect work_area;  // without panels and docks
+  double scale_factor = 1.0;
+};
+
+// What a window is now, read in one step.
+struct WindowFacts {
+  ScreenRect inner;  // the content, without the frame
+  ScreenRect outer;  // with the frame
+  double scale_factor = 1.0;
+  bool fullscreen = false;
+  bool decorated = true;
+  bool resizable = true;
+  bool maximizable = true;
+  bool minimizable = true;
+  bool closable = true;
+  bool always_on_top = false;
+  bool enabled = true;
+  bool dark = false;  // the theme
+  std::optional<MonitorInfo> monitor;  // the one that holds most of the window
+};
+
+struct ScreenFacts {
+  std::vector<MonitorInfo> monitors;
+  std::optional<std::size_t> primary;  // index into monitors
+  int cursor_x = 0, cursor_y = 0;       // physical pixels
+};
+
+inline constexpr std::string_view kNotOnThisRuntimeText = "not available on this runtime";  // Unavailable
 
 // A window of the application. Cheap to copy; every operation runs on the
 // main thread (calls from other threads hop there and wait), and an
@@ -45,6 +85,10 @@ class Window {
   Result<bool> is_maximized() const;
   Result<bool> is_focused() const;
   Result<NativeHandle> native_handle() const;
+  Result<void> unmaximize() const;
+  Result<WindowFacts> facts() const;
+  // The monitors and the pointer, as seen from this window's display.
+  Result<ScreenFacts> screen() const;
   Result<void> close() const;
 
  private:

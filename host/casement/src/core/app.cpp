@@ -30,8 +30,17 @@ std::optional<Window> AppHandle::get_window(std::string_view label) const {
   return core::Access::window(core_, std::string(label));
 }
 
+std::vector<std::string> AppHandle::window_labels() const { return core_->windows().labels(); }
+
 void AppHandle::exit(int code) const {
   core_->runtime().post([core = core_, code] { core->runtime().quit(code); });
+}
+
+void AppHandle::exit_then(int code, std::function<void()> after) const {
+  core_->runtime().post([core = core_, code, after = std::move(after)]() mutable {
+    core->set_after_exit(std::move(after));
+    core->runtime().quit(code);
+  });
 }
 
 void AppHandle::announce_second_launch(const SecondLaunch& launch) const {

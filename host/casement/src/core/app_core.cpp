@@ -82,6 +82,7 @@ Result<int> AppCore::run(RunEventCallback callback) {
   int code = runtime_->run(callbacks);
   fire_run_event(run_event::Exit{});
   run_exit_handling();
+  if (after_exit_) guarded("the task after the exit handling", after_exit_);
   if (setup_error_) return std::unexpected(*setup_error_);
   return code;
 }
@@ -98,6 +99,12 @@ void AppCore::window_destroyed(const std::string& label) {
     fire_run_event(run_event::ExitRequested{0});
     runtime_->quit(0);
   }
+}
+
+void AppCore::page_closed(const std::string& webview) {
+  AppHandle app = handle();
+  for (auto& plugin : plugins_)
+    guarded("a plugin's page-closed hook", [&] { plugin->on_page_closed(app, webview); });
 }
 
 void AppCore::run_exit_handling() {

@@ -43,6 +43,11 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   // A window reported that it is gone: its page listeners go, and after the
   // last window the loop ends.
   void window_destroyed(const std::string& label);
+  // The page of `webview` went (navigation or its window's end): every
+  // plugin's hook.
+  void page_closed(const std::string& webview);
+  // Runs once the exit handling has run, before run() returns (main thread).
+  void set_after_exit(std::function<void()> task) { after_exit_ = std::move(task); }
 
  private:
   class RuntimeCallbacks;
@@ -57,6 +62,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   RunEventCallback run_callback_;
   std::optional<Error> setup_error_;
   std::once_flag exit_handling_;
+  std::function<void()> after_exit_;
   WindowRegistry windows_;
   EventBus events_{windows_};
   IpcRouter router_;

@@ -34,12 +34,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kMimeTyp
     {".txt", "text/plain"},
 }};
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 std::string_view mime_type_for(std::string_view key) {
@@ -59,7 +53,7 @@ std::string policy_with_hashes(std::string_view policy, const std::vector<CspHas
   std::size_t pos = 0;
   while (pos <= policy.size()) {
     auto end = policy.find(';', pos);
-    auto directive = trim(policy.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+    auto directive = trim_blanks(policy.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
     if (!directive.empty()) {
       if (!out.empty()) out += "; ";
       out += directive;

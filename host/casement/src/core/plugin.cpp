@@ -7,6 +7,7 @@ bool Plugin::invoke(const AppHandle&, std::string_view, Invoke&) { return false;
 void Plugin::on_run_event(const AppHandle&, const RunEvent&) {}
 void Plugin::on_window_event(const Window&, const WindowEvent&) {}
 void Plugin::on_second_launch(const AppHandle&, const SecondLaunch&) {}
+void Plugin::on_page_closed(const AppHandle&, const std::string&) {}
 void Plugin::on_exit(const AppHandle&) {}
 
 namespace {

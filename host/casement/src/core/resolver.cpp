@@ -30,6 +30,9 @@ bool Resolver::respond(InvokeResponse response) const {
 bool Resolver::resolve(Json value) const { return respond({true, std::move(value)}); }
 bool Resolver::resolve_bytes(Bytes bytes) const { return respond({true, std::move(bytes)}); }
 bool Resolver::reject(Json value) const { return respond({false, std::move(value)}); }
+bool Resolver::answer(Result<Json> result) const {
+  return result ? resolve(std::move(*result)) : reject(Json(result.error().message));
+}
 bool Resolver::answered() const { return !state_ || state_->answered.load(); }
 
 const Json& Invoke::args() const {

@@ -56,6 +56,15 @@ Result<bool> Window::is_focused() const { return with_backend<bool>([](WindowBac
 Result<NativeHandle> Window::native_handle() const {
   return with_backend<NativeHandle>([](WindowBackend& b) { return b.native_handle(); });
 }
+Result<void> Window::unmaximize() const {
+  return with_backend<void>([](WindowBackend& b) { return b.unmaximize(); });
+}
+Result<WindowFacts> Window::facts() const {
+  return with_backend<WindowFacts>([](WindowBackend& b) { return b.facts(); });
+}
+Result<ScreenFacts> Window::screen() const {
+  return with_backend<ScreenFacts>([](WindowBackend& b) { return b.screen(); });
+}
 Result<void> Window::close() const { return with_backend<void>([](WindowBackend& b) { return b.close(); }); }
 
 }  // namespace casement

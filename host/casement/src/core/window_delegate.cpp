@@ -14,7 +14,10 @@ void WindowDelegateImpl::on_window_event(const WindowEvent& event) {
     guarded("a plugin's window-event hook", [&] { plugin->on_window_event(window, event); });
   for (auto& handler : app->window_handlers()) guarded("a window-event handler", [&] { handler(window, event); });
   app->fire_run_event(run_event::Window{label_, event});
-  if (std::holds_alternative<window_event::Destroyed>(event)) app->window_destroyed(label_);
+  if (std::holds_alternative<window_event::Destroyed>(event)) {
+    app->page_closed(label_);
+    app->window_destroyed(label_);
+  }
 }
 
 void WindowDelegateImpl::on_ipc(IpcRequest request, Resolver resolver) {
@@ -40,7 +43,10 @@ AssetResponse WindowDelegateImpl::on_asset(std::string_view path) {
 }
 
 void WindowDelegateImpl::on_navigation(const std::string&) {
-  if (auto app = app_.lock()) app->events().pages().clear(label_);
+  if (auto app = app_.lock()) {
+    app->events().pages().clear(label_);
+    app->page_closed(label_);
+  }
 }
 
 std::optional<RgbaImage> WindowDelegateImpl::window_icon() {

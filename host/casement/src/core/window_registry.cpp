@@ -26,4 +26,11 @@ std::vector<std::shared_ptr<WindowBackend>> WindowRegistry::all() const {
   return backends;
 }
 
+std::vector<std::string> WindowRegistry::labels() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& [label, backend] : windows_) out.push_back(label);
+  return out;
+}
+
 }  // namespace casement::core

@@ -21,6 +21,7 @@ class WindowRegistry {
   // True when the window was the last one.
   bool remove(const std::string& label);
   std::vector<std::shared_ptr<WindowBackend>> all() const;
+  std::vector<std::string> labels() const;
 
  private:
   mutable std::mutex mutex_;

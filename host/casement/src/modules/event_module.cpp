@@ -26,10 +26,7 @@ class EventModule final : public Plugin {
       result = emit_to(app, args);
     else
       return false;
-    if (result)
-      call.resolver.resolve(std::move(*result));
-    else
-      call.resolver.reject(Json(result.error().message));
+    call.resolver.answer(std::move(result));
     return true;
   }
 

@@ -8,6 +8,7 @@
 #include "casement/app.hpp"
 #include "casement/runtime/mock.hpp"
 #include "core/app_core.hpp"
+#include "modules/core_modules.hpp"
 #include "test_support/shell.hpp"
 
 namespace {
@@ -155,3 +156,43 @@ TEST_F(CoreModules, AClosedWindowTakesItsListenersWithIt) {
 }
 
 }  // namespace
+
+TEST_F(CoreModules, WindowQueriesAnswerFromTheWindowAndItsScreen) {
+  auto size = call("plugin:window|inner_size", Json::object());
+  ASSERT_TRUE(size.ok) << value(size);
+  EXPECT_EQ(value(size), (Json{{"width", sys->window("main")->width}, {"height", sys->window("main")->height}}));
+  EXPECT_EQ(value(call("plugin:window|get_all_windows", Json::object())), (Json{"main", "other"}));
+  EXPECT_EQ(value(call("plugin:window|theme", Json::object())), "light");
+  EXPECT_EQ(value(call("plugin:window|scale_factor", Json::object())), 1.0);
+  const Json monitor = value(call("plugin:window|primary_monitor", Json::object()));
+  EXPECT_EQ(monitor["size"], (Json{{"width", 1920}, {"height", 1080}}));
+  EXPECT_EQ(value(call("plugin:window|current_monitor", Json::object())), monitor);
+  EXPECT_EQ(value(call("plugin:window|available_monitors", Json::object())), Json::array({monitor}));
+  // A point on the screen finds it; one beside it finds none.
+  EXPECT_EQ(value(call("plugin:window|monitor_from_point", {{"x", 1919.5}, {"y", 0}})), monitor);
+  EXPECT_EQ(value(call("plugin:window|monitor_from_point", {{"x", 1920}, {"y", 0}})), nullptr);
+  EXPECT_EQ(error(call("plugin:window|monitor_from_point", {{"x", 1}})),
+            "invalid args `y` for command `monitor_from_point`: command monitor_from_point missing required key y");
+
+  // The title bar's double click: maximized, then back.
+  ASSERT_TRUE(call("plugin:window|internal_toggle_maximize", Json::object()).ok);
+  EXPECT_TRUE(sys->window("main")->maximized);
+  ASSERT_TRUE(call("plugin:window|internal_toggle_maximize", Json::object()).ok);
+  EXPECT_FALSE(sys->window("main")->maximized);
+  EXPECT_EQ(error(call("plugin:window|create", {{"options", {{"label", "x"}}}})), casement::detail::kCreateWindowText);
+}
+
+TEST_F(CoreModules, WebviewAppAndTheModulesWithNothingToActOnAnswer) {
+  EXPECT_EQ(value(call("plugin:webview|get_all_webviews", Json::object())),
+            (Json{{{"windowLabel", "main"}, {"label", "main"}}, {{"windowLabel", "other"}, {"label", "other"}}}));
+  EXPECT_EQ(value(call("plugin:webview|webview_position", Json::object())), (Json{{"x", 0}, {"y", 0}}));
+  EXPECT_EQ(value(call("plugin:webview|webview_size", Json::object())), value(call("plugin:window|inner_size", Json::object())));
+  EXPECT_EQ(value(call("plugin:app|name", Json::object())), "Test");
+  EXPECT_EQ(value(call("plugin:app|identifier", Json::object())), "com.example.test");
+  EXPECT_EQ(value(call("plugin:app|version", Json::object())), "0.0.0");
+  EXPECT_EQ(error(call("plugin:tray|new", Json::object())), "tray: new is not available: this program has no tray icon");
+  EXPECT_EQ(error(call("plugin:menu|popup", Json::object())), "menu: popup is not available: this program has no native menus");
+  EXPECT_EQ(error(call("plugin:image|size", Json::object())),
+            "image: size is not available: this program keeps no images for the page");
+  EXPECT_EQ(error(call("plugin:tray|no_such_command", Json::object())), "Command plugin:tray|no_such_command not found");
+}

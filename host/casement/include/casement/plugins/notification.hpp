@@ -55,7 +55,12 @@ class Notifier {
 // The notifier of the platform the shell was built for.
 std::shared_ptr<Notifier> make_notifier();
 
-// The "notification" plugin.
-std::shared_ptr<Plugin> make();
+// The "notification" plugin, showing through `notifier` (the platform's when
+// null).
+std::shared_ptr<Plugin> make(std::shared_ptr<Notifier> notifier = nullptr);
+
+// How the plugin refuses what this system does not have.
+std::string mobile_only_text(std::string_view command);
+std::string not_listable_text(std::string_view command);
 
 }  // namespace casement::plugins::notification

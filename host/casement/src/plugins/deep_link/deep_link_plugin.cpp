@@ -109,10 +109,7 @@ class DeepLinkPlugin final : public DeepLink {
                !done) {
       answer = std::unexpected(done.error());
     }
-    if (answer)
-      call.resolver.resolve(std::move(*answer));
-    else
-      call.resolver.reject(Json(answer.error().message));
+    call.resolver.answer(std::move(answer));
     return true;
   }
 

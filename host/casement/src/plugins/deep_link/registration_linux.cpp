@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "casement/ascii.hpp"
 #include "casement/paths.hpp"
 #include "platform/posix/whole_file.hpp"
 #include "plugins/deep_link/desktop_entry.hpp"
@@ -86,14 +87,7 @@ std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
-std::string trim(std::string_view s) {
-  auto b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return {};
-  auto e = s.find_last_not_of(" \t");
-  return std::string(s.substr(b, e - b + 1));
-}
-
-bool is_group(const std::string& line) { return trim(line).starts_with('['); }
+bool is_group(const std::string& line) { return trim_blanks(line).starts_with('['); }
 
 // The list of a key in the defaults group: (line index or -1, entries).
 struct DefaultsEntry {
@@ -107,19 +101,19 @@ DefaultsEntry find_default(const std::vector<std::string>& lines, const std::str
   bool inside = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (is_group(lines[i])) {
-      inside = trim(lines[i]) == kDefaultsGroup;
+      inside = trim_blanks(lines[i]) == kDefaultsGroup;
       if (inside && found.group < 0) found.group = static_cast<std::ptrdiff_t>(i);
       continue;
     }
     if (!inside) continue;
     auto eq = lines[i].find('=');
-    if (eq == std::string::npos || trim(std::string_view(lines[i]).substr(0, eq)) != key) continue;
+    if (eq == std::string::npos || trim_blanks(std::string_view(lines[i]).substr(0, eq)) != key) continue;
     found.line = static_cast<std::ptrdiff_t>(i);
     std::string_view value = std::string_view(lines[i]).substr(eq + 1);
     while (!value.empty()) {
       auto semi = value.find(';');
-      auto id = trim(value.substr(0, semi));
-      if (!id.empty()) found.ids.push_back(id);
+      auto id = trim_blanks(value.substr(0, semi));
+      if (!id.empty()) found.ids.emplace_back(id);
       if (semi == std::string_view::npos) break;
       value.remove_prefix(semi + 1);
     }
@@ -200,7 +194,7 @@ Result<void> register_scheme(const HandlerIdentity& app, std::string_view scheme
   } else if (entry.group >= 0) {
     lines.insert(lines.begin() + entry.group + 1, line);
   } else {
-    if (!lines.empty() && !trim(lines.back()).empty()) lines.emplace_back();
+    if (!lines.empty() && !trim_blanks(lines.back()).empty()) lines.emplace_back();
     lines.emplace_back(kDefaultsGroup);
     lines.push_back(line);
   }

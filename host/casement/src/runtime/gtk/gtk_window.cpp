@@ -8,6 +8,7 @@
 #include "core/guard.hpp"
 #include "runtime/common/bridge_script.hpp"
 #include "runtime/common/origin_judge.hpp"
+#include "runtime/gtk/gtk_facts.hpp"
 
 namespace casement::runtime::gtk {
 
@@ -239,6 +240,9 @@ class GtkWindowBackend final : public WindowBackend {
     if (!gtk_widget_get_realized(core_->window)) return fail(ErrorCode::Unavailable, std::string(kHandleUnavailable));
     return static_cast<NativeHandle>(core_->window);
   }
+  Result<void> unmaximize() override { return act(gtk_window_unmaximize); }
+  Result<WindowFacts> facts() override { return read<WindowFacts>(window_facts); }
+  Result<ScreenFacts> screen() override { return read<ScreenFacts>(screen_facts); }
   Result<void> close() override {
     GtkWidget* window = core_->window;
     if (!window) return fail(ErrorCode::WindowGone, std::string(kWindowGoneText));

@@ -83,6 +83,9 @@ struct System::Impl {
 
 namespace {
 
+// The mock's one screen.
+MonitorInfo screen_monitor() { return {"mock", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0}; }
+
 class MockWindow final : public WindowBackend {
  public:
   MockWindow(std::shared_ptr<System::Impl> sys, std::string label) : sys_(std::move(sys)), label_(std::move(label)) {}
@@ -111,6 +114,16 @@ class MockWindow final : public WindowBackend {
     if (it == sys_->windows.end() || !it->second.realized) return fail(ErrorCode::Unavailable, std::string(kHandleUnavailable));
     return static_cast<NativeHandle>(&it->second);
   }
+  Result<void> unmaximize() override { return change("unmaximize", [](WindowState& w) { w.maximized = false; }); }
+  Result<WindowFacts> facts() override {
+    return read<WindowFacts>([](WindowState& w) {
+      WindowFacts f;
+      f.inner = f.outer = {0, 0, static_cast<int>(w.width), static_cast<int>(w.height)};
+      f.monitor = screen_monitor();
+      return f;
+    });
+  }
+  Result<ScreenFacts> screen() override { return ScreenFacts{{screen_monitor()}, 0, 0, 0}; }
   Result<void> close() override {
     sys_->note(label_, "close");
     // Posted: the core drops this backend while the window is destroyed.

@@ -102,6 +102,18 @@ const scenarios = {
     });
   },
 
+  // What the window module reads from a real window and its display.
+  async window() {
+    await loaded;
+    const facts = {};
+    for (const command of ['inner_size', 'outer_size', 'inner_position', 'scale_factor', 'theme', 'is_resizable',
+                           'is_decorated', 'current_monitor', 'primary_monitor', 'available_monitors',
+                           'cursor_position', 'get_all_windows'])
+      facts[command] = await settle(invoke('plugin:window|' + command));
+    facts.webviewSize = await settle(invoke('plugin:webview|webview_size'));
+    await report('window', facts);
+  },
+
   async malformed() {
     await loaded;
     const echo = 'call/' + enc('plugin:probe|echo');
