@@ -218,12 +218,18 @@ std::wstring pipe_name() {
   return L"\\\\.\\pipe\\casement-standin-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++n);
 }
 
+// tessle.exe of a stage, and its page once the engine's pipe is there.
+struct Running {
+  explicit Running(const Stage& stage, const std::wstring& pipe = pipe_name())
+      : tessle(stage.exe(), pipe, stage.folder() / "stderr.txt"), page(pipe) {}
+  Process tessle;
+  Page page;
+};
+
 TEST(TessleExe, ServesThePageAnswersItsCallsAndEndsWhenMainCloses) {
   Stage stage(true);
-  const auto pipe = pipe_name();
-  Process tessle(stage.exe(), pipe, stage.folder() / "stderr.txt");
-  ASSERT_TRUE(tessle.started());
-  Page page(pipe);
+  Running running(stage);
+  auto& [tessle, page] = running;
   ASSERT_TRUE(page.connected()) << read_file(stage.folder() / "stderr.txt");
 
   // The engine: the loader beside the program, no browser folder, the data
@@ -375,10 +381,8 @@ TEST(TessleExe, FindsAnInstalledRuntimeThroughTheRegistry) {
     ~Cleanup() { RegDeleteKeyExW(HKEY_CURRENT_USER, key.c_str(), KEY_WOW64_32KEY, 0); }
   } cleanup{key};
 
-  const auto pipe = pipe_name();
-  Process tessle(stage.exe(), pipe, stage.folder() / "stderr.txt");
-  ASSERT_TRUE(tessle.started());
-  Page page(pipe);
+  Running running(stage);
+  auto& [tessle, page] = running;
   ASSERT_TRUE(page.connected()) << read_file(stage.folder() / "stderr.txt");
   Json state = page.send({{"op", "state"}}).header;
   EXPECT_EQ(state["entry"], "installed");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "casement/json.hpp"
+#include "casement/platform/win32/com_object.hpp"
 #include "casement/platform/win32/com_ptr.hpp"
 #include "runtime/win32/webview_abi.hpp"
 
@@ -31,32 +32,19 @@ using casement::win32::ComPtr;
 // engine at about 2 MB): the page's request arrives without its body.
 inline constexpr std::size_t kDroppedBodyBytes = 2 * 1024 * 1024;
 
-// The reference counting and QueryInterface of one interface.
+// An object of one interface; it answers its id where we declared one.
 template <class I>
-class Com : public I {
+class Com : public casement::win32::ComObject<I> {
  public:
-  virtual ~Com() = default;
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    bool known = IsEqualIID(iid, IID_IUnknown);
-    if constexpr (requires { abi::Iid<I>::value; }) known = known || IsEqualIID(iid, abi::Iid<I>::value);
-    if (!known) {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    *out = static_cast<I*>(this);
-    this->AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
+  Com() : casement::win32::ComObject<I>(id()) {}
 
  private:
-  std::atomic<ULONG> refs_{1};
+  static const GUID* id() {
+    if constexpr (requires { abi::Iid<I>::value; })
+      return &abi::Iid<I>::value;
+    else
+      return nullptr;
+  }
 };
 
 template <class T, class... A>

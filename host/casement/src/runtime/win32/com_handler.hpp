@@ -1,15 +1,15 @@
 #pragma once
 
 // A COM handler object around a C++ callable, for the engine's completion
-// and event handlers: it answers IUnknown and its own interface, counts its
-// references atomically and lets no exception reach the engine.
+// and event handlers: it answers IUnknown and its own interface and lets no
+// exception reach the engine.
 
-#include <atomic>
 #include <exception>
 #include <string>
 #include <utility>
 
 #include "casement/log.hpp"
+#include "casement/platform/win32/com_object.hpp"
 #include "casement/platform/win32/com_ptr.hpp"
 #include "runtime/win32/webview_abi.hpp"
 
@@ -21,26 +21,10 @@ struct Invoke;
 template <class C, class... Args>
 struct Invoke<HRESULT (STDMETHODCALLTYPE C::*)(Args...)> {
   template <class Interface, class F>
-  class Object final : public Interface {
+  class Object final : public casement::win32::ComObject<Interface> {
    public:
-    explicit Object(F fn) : fn_(std::move(fn)) {}
+    explicit Object(F fn) : casement::win32::ComObject<Interface>(&abi::iid_of<Interface>), fn_(std::move(fn)) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-      if (!out) return E_POINTER;
-      if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, abi::iid_of<Interface>)) {
-        *out = static_cast<Interface*>(this);
-        AddRef();
-        return S_OK;
-      }
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-      const ULONG left = --refs_;
-      if (left == 0) delete this;
-      return left;
-    }
     HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
       try {
         return fn_(args...);
@@ -53,7 +37,6 @@ struct Invoke<HRESULT (STDMETHODCALLTYPE C::*)(Args...)> {
     }
 
    private:
-    std::atomic<ULONG> refs_{1};
     F fn_;
   };
 };
