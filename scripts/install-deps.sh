@@ -14,6 +14,7 @@ packages=(
   xdg-utils
   nodejs
   clang-19 libclang-rt-19-dev
+  g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev autoconf automake libtool
 )
 
 missing=()

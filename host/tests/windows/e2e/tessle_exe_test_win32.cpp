@@ -122,9 +122,10 @@ struct Answer {
 // The page: the stand-in's control pipe.
 class Page {
  public:
-  explicit Page(const std::wstring& name) {
+  // Waits for the engine's pipe while the program runs.
+  Page(const std::wstring& name, Process& program) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < until) {
+    while (std::chrono::steady_clock::now() < until && !program.wait(0)) {
       pipe_ = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
       if (pipe_ != INVALID_HANDLE_VALUE) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -167,7 +168,8 @@ class Page {
   // delivery is a script that hands the bridge one batch.
   std::vector<Json> events() {
     std::vector<Json> out;
-    for (const auto& script : send({{"op", "take_scripts"}}).header["scripts"]) {
+    const Answer taken = send({{"op", "take_scripts"}});
+    for (const auto& script : taken.header["scripts"]) {
       std::string text = script;
       const std::string prefix = "window.__CASEMENT_INTERNALS__.deliver(";
       if (!text.starts_with(prefix) || !text.ends_with(");")) {
@@ -221,7 +223,7 @@ std::wstring pipe_name() {
 // tessle.exe of a stage, and its page once the engine's pipe is there.
 struct Running {
   explicit Running(const Stage& stage, const std::wstring& pipe = pipe_name())
-      : tessle(stage.exe(), pipe, stage.folder() / "stderr.txt"), page(pipe) {}
+      : tessle(stage.exe(), pipe, stage.folder() / "stderr.txt"), page(pipe, tessle) {}
   Process tessle;
   Page page;
 };
@@ -299,7 +301,7 @@ TEST(TessleExe, ServesThePageAnswersItsCallsAndEndsWhenMainCloses) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_EQ(payloads, (std::vector<Json>{1, 2, 3, 4, 5, large, "last"}));
+  EXPECT_TRUE(payloads == (std::vector<Json>{1, 2, 3, 4, 5, large, "last"})) << payloads.size() << " events";
 
   // 10 MB: dropped by the engine when sent whole, whole through the pieces.
   ASSERT_EQ(page.listen("e2e:big", 3), 200);
@@ -333,18 +335,25 @@ TEST(TessleExe, ServesThePageAnswersItsCallsAndEndsWhenMainCloses) {
   for (int kind : {1, 2, 5})  // microphone, camera, notifications
     EXPECT_EQ(page.send({{"op", "permission"}, {"kind", kind}}).header["state"], 2) << kind;
 
-  // A second launch hands over and ends with 0; the page hears it.
-  ASSERT_EQ(page.listen("single-instance", 5), 200);
+  // Closing main ends the process with 0.
+  page.send({{"op", "close"}});
+  EXPECT_EQ(tessle.wait(60), 0u) << read_file(stage.folder() / "stderr.txt");
+}
+
+TEST(TessleExe, ASecondLaunchHandsOverAndEndsWithZero) {
+  Stage stage(true);
+  Running running(stage);
+  auto& [tessle, page] = running;
+  ASSERT_TRUE(page.connected()) << read_file(stage.folder() / "stderr.txt");
+  ASSERT_EQ(page.listen("single-instance", 1), 200);
   {
     Process second(stage.exe(), pipe_name(), stage.folder() / "second.txt");
     ASSERT_TRUE(second.started());
     EXPECT_EQ(second.wait(60), 0u) << read_file(stage.folder() / "second.txt");
   }
   page.events_until("single-instance");
-
-  // Closing main ends the process with 0.
   page.send({{"op", "close"}});
-  EXPECT_EQ(tessle.wait(60), 0u) << read_file(stage.folder() / "stderr.txt");
+  EXPECT_EQ(tessle.wait(60), 0u);
 }
 
 TEST(TessleExe, WithoutAnyRuntimeTheSetUpFailsNamingIt) {

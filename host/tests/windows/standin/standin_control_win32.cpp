@@ -96,14 +96,12 @@ Message handle(Page& page, const Message& in) {
     out["source"] = source;
   } else if (op == "window") {
     on_engine_thread([&] { out = window_state(page.parent()); });
-  } else if (op == "focus") {
+  } else if (op == "focus" || op == "blur") {
+    // The window's activation as the system reports it: under Wine without a
+    // window manager the window stays active whatever another one does.
     on_engine_thread([&] {
-      HWND root = GetAncestor(page.parent(), GA_ROOT);
-      SetForegroundWindow(root);
-      SetActiveWindow(root);
+      SendMessageW(GetAncestor(page.parent(), GA_ROOT), WM_ACTIVATE, op == "focus" ? WA_ACTIVE : WA_INACTIVE, 0);
     });
-  } else if (op == "blur") {
-    on_engine_thread([&] { SendMessageW(GetAncestor(page.parent(), GA_ROOT), WM_ACTIVATE, WA_INACTIVE, 0); });
   } else if (op == "close") {
     PostMessageW(GetAncestor(page.parent(), GA_ROOT), WM_CLOSE, 0, 0);
   } else {

@@ -14,7 +14,8 @@
 //   {"op":"take_scripts"}        -> {"scripts":[...]}   ExecuteScript texts since the last take
 //   {"op":"state"}               -> the engine's record (entry, settings, filters, ...)
 //   {"op":"window"}              -> {"title","visible","maximized","restored":[w,h],"client":[w,h]}
-//   {"op":"focus"} / {"op":"close"} -> {}   the window brought to the front / closed as by its frame
+//   {"op":"focus"} / {"op":"blur"}  -> {}   the window's activation, as the system reports it
+//   {"op":"close"}               -> {}   the window closed as by its frame
 
 #include <windows.h>
 
