@@ -11,6 +11,9 @@ if(NOT EXISTS "${TESSLE_WINDOWS_DEPS}/.built")
                       "run bash scripts/windows-deps.sh first")
 endif()
 
+# The executable's resource script.
+enable_language(RC)
+
 # Windows 10 APIs, wide-character entry points, and no min/max macros.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 

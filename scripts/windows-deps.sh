@@ -77,26 +77,34 @@ brotli_dir=$(compgen -G "brotli-*/" | head -n 1)
 sodium_dir=$(compgen -G "libsodium-*/" | head -n 1)
 
 jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
+log=$root/build.log
+: >"$log"
+# The builds' own chatter goes to the log, which is shown when a step fails.
+quiet() {
+  if ! "$@" >>"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "windows-deps: failed: $* (whole log: $log)" >&2
+    exit 1
+  fi
+}
 
 echo "windows-deps: brotli (${brotli_dir%/})"
-cmake -S "$brotli_dir" -B "$root/build-brotli" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
-  -DBROTLI_DISABLE_TESTS=ON >/dev/null
-cmake --build "$root/build-brotli" -j "$jobs" --target brotlidec-static brotlicommon-static >/dev/null
+quiet cmake -S "$brotli_dir" -B "$root/build-brotli" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBROTLI_DISABLE_TESTS=ON
+quiet cmake --build "$root/build-brotli" -j "$jobs" --target brotlidec-static brotlicommon-static
 mkdir -p "$prefix/lib" "$prefix/include"
 cp "$root/build-brotli"/libbrotlidec-static.a "$root/build-brotli"/libbrotlicommon-static.a "$prefix/lib/"
 cp -r "$brotli_dir/c/include/brotli" "$prefix/include/"
 
 echo "windows-deps: libsodium (${sodium_dir%/})"
-(
-  cd "$sodium_dir"
-  [ -x configure ] || ./autogen.sh -s >/dev/null 2>&1 || ./autogen.sh >/dev/null
-  mkdir -p "$root/build-sodium"
-  cd "$root/build-sodium"
-  "$src/$sodium_dir/configure" --host=$triple --disable-shared --enable-static --prefix="$prefix" \
-    CC=$triple-gcc-posix >/dev/null
-  make -j "$jobs" >/dev/null
-  make install >/dev/null
-)
+sodium_src=$src/${sodium_dir%/}
+# A snapshot of the repository has no configure script yet.
+if [ ! -x "$sodium_src/configure" ]; then (cd "$sodium_src" && quiet ./autogen.sh -s); fi
+mkdir -p "$root/build-sodium"
+cd "$root/build-sodium"
+quiet "$sodium_src/configure" --host=$triple --disable-shared --enable-static --prefix="$prefix" \
+  CC=$triple-gcc-posix AR=$triple-ar RANLIB=$triple-ranlib
+quiet make -j "$jobs"
+quiet make install
 touch "$prefix/.built"
 echo "windows-deps: done in $prefix"
