@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "casement/json.hpp"
+#include "casement/paths.hpp"
 #include "casement/platform/win32/unique_handle.hpp"
 #include "casement/platform/win32/wide.hpp"
 #include "runtime/win32/engine_loader.hpp"
@@ -43,9 +44,13 @@ void close_handle(HANDLE h) {
 }
 
 // A folder with a copy of tessle.exe, and the stand-in as its loader or not.
+// The program's log file is the user's (the known folder, which a test
+// cannot move); what the runs wrote there goes with the stage, so that the
+// product's other tests, which read that file, see none of it.
 class Stage {
  public:
   explicit Stage(bool with_loader) {
+    remove_log();
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     folder_ = fs::path(temp) / ("tessle-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count_));
@@ -56,11 +61,17 @@ class Stage {
   ~Stage() {
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
+    remove_log();
   }
   fs::path exe() const { return folder_ / "tessle.exe"; }
   const fs::path& folder() const { return folder_; }
 
  private:
+  static void remove_log() {
+    std::error_code ignored;
+    if (auto logs = casement::paths::app_log_dir(TESSLE_IDENTIFIER)) fs::remove(*logs / "Tessle.log", ignored);
+  }
+
   static inline int count_ = 0;
   fs::path folder_;
 };
