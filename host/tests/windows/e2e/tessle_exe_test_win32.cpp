@@ -346,6 +346,11 @@ TEST(TessleExe, ServesThePageAnswersItsCallsAndEndsWhenMainCloses) {
   for (int kind : {1, 2, 5})  // microphone, camera, notifications
     EXPECT_EQ(page.send({{"op", "permission"}, {"kind", kind}}).header["state"], 2) << kind;
 
+  // A failed engine process: logged, the page loaded again once.
+  page.send({{"op", "fail_process"}, {"kind", 1}});
+  page.send({{"op", "fail_process"}, {"kind", 1}});
+  EXPECT_EQ(page.send({{"op", "state"}}).header["reloads"], 1);
+
   // Closing main ends the process with 0.
   page.send({{"op", "close"}});
   EXPECT_EQ(tessle.wait(60), 0u) << read_file(stage.folder() / "stderr.txt");

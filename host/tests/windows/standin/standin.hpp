@@ -114,6 +114,19 @@ class Page {
   virtual HWND parent() = 0;
 };
 
+// The objects the page's requests and events hand the host
+// (standin_requests_win32.cpp).
+ComPtr<abi::ICoreWebView2WebResourceResponse> make_response(IStream* content, int status, LPCWSTR reason,
+                                                             LPCWSTR headers);
+ComPtr<abi::ICoreWebView2WebResourceRequestedEventArgs> make_resource_args(std::shared_ptr<Exchange> exchange);
+// After the handlers ran: the exchange is answered now, unless the host took
+// the deferral (then it is when the deferral completes).
+void finish_unless_deferred(abi::ICoreWebView2WebResourceRequestedEventArgs* args);
+ComPtr<abi::ICoreWebView2NavigationStartingEventArgs> make_navigation_args(const std::string& uri);
+ComPtr<abi::ICoreWebView2NewWindowRequestedEventArgs> make_new_window_args(const std::string& uri);
+ComPtr<abi::ICoreWebView2PermissionRequestedEventArgs> make_permission_args(int kind);
+ComPtr<abi::ICoreWebView2ProcessFailedEventArgs> make_process_failed_args(int kind);
+
 // Runs `task` on the engine's thread and waits for it (from the control thread).
 void on_engine_thread(const std::function<void()>& task);
 
