@@ -35,4 +35,5 @@ fi
 # pipes (a service that held one would keep ctest waiting).
 wineserver -p
 wine cmd /c exit </dev/null >/dev/null 2>&1
+export TESSLE_WINE_READY=1
 ctest --preset windows "$@"
