@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   openbox libx11-dev libxtst-dev
   xdg-utils
+  nodejs
   clang-19 libclang-rt-19-dev
   g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev autoconf automake libtool
 )

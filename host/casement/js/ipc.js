@@ -1,6 +1,8 @@
 // The page's side of the command channel, run at document start before any
 // script of the page. The runtime calls this function expression with its
-// configuration: {channel: "ipc://localhost/", label: "main"}.
+// configuration: {channel: "ipc://localhost/", label: "main"}, and on an
+// engine that drops large request bodies the size of the pieces in which a
+// larger body travels: {..., chunk: 1048576}.
 //
 // Calls are requests of the channel scheme: the command name in the path, the
 // arguments (JSON text, or raw bytes) as the body; the engine, not the page,
@@ -19,6 +21,9 @@ function (config) {
   const isView = ArrayBuffer.isView;
   const rejected = Promise.reject.bind(Promise);
   const channel = config.channel;
+  const chunk = config.chunk;
+  const Bytes = Uint8Array;
+  const utf8 = new TextEncoder();
 
   function isBytes(value) {
     return value instanceof ArrayBuffer || isView(value);
@@ -48,7 +53,23 @@ function (config) {
     } catch (error) {
       return rejected(error);  // arguments that are no JSON, a name that is no text
     }
+    if (chunk && (isBytes(body) ? body.byteLength : body.length * 3) > chunk) return inPieces(url, body).then(settle);
     return fetchChannel(url, { method: 'POST', body }).then(settle);
+  }
+
+  // A large body as pieces of one upload, one after the other, then the call
+  // that names the upload.
+  let nextUpload = 1;
+  async function inPieces(url, body) {
+    const all = typeof body === 'string' ? utf8.encode(body)
+      : isView(body) ? new Bytes(body.buffer, body.byteOffset, body.byteLength) : new Bytes(body);
+    if (all.byteLength <= chunk) return fetchChannel(url, { method: 'POST', body: all });
+    const upload = nextUpload++;
+    for (let at = 0; at < all.byteLength; at += chunk) {
+      const piece = await fetchChannel(channel + 'part/' + upload, { method: 'POST', body: all.subarray(at, at + chunk) });
+      if (!piece.ok) return piece;
+    }
+    return fetchChannel(url + '?upload=' + upload, { method: 'POST' });
   }
 
   // event name -> Map(local id -> handler)

@@ -25,6 +25,7 @@ TEST(ChannelPath, ReadsRouteAndName) {
       {"/call/%C3%A9t%C3%A9", channel::Route::Call, "\xC3\xA9t\xC3\xA9"},
       {"/bytes/plugin%3Afs%7Cwrite_file", channel::Route::Bytes, "plugin:fs|write_file"},
       {"/event/42", channel::Route::Event, "42"},
+      {"/part/7", channel::Route::Part, "7"},
   };
   for (const auto& c : cases) {
     auto target = channel::parse_path(c.path);
@@ -48,6 +49,8 @@ TEST(ChannelPath, RefusesWhatNamesNoCommand) {
       {"/event/", channel::no_event_text("")},
       {"/event/1x", channel::no_event_text("1x")},
       {"/event/99999999999999999999", channel::no_event_text("99999999999999999999")},
+      {"/part/", channel::bad_upload_text("")},
+      {"/part/7/x", channel::bad_upload_text("7/x")},
   };
   for (const auto& [path, text] : cases) {
     auto target = channel::parse_path(path);

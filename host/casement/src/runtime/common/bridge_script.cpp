@@ -4,9 +4,10 @@
 
 namespace casement::detail {
 
-std::string ipc_bridge_script(std::string_view channel, std::string_view label) {
+std::string ipc_bridge_script(std::string_view channel, std::string_view label, std::size_t chunk_bytes) {
   // JSON is a JavaScript expression; the values are the shell's own.
   Json config = {{"channel", std::string(channel)}, {"label", std::string(label)}};
+  if (chunk_bytes > 0) config["chunk"] = chunk_bytes;
   std::string script = "(";
   script += ipc_bridge_source();
   script += ")(";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,9 @@ namespace casement::detail {
 std::string_view ipc_bridge_source();
 
 // The script a runtime injects at document start: the bridge called with
-// the channel's address (ending in "/") and the window's label.
-std::string ipc_bridge_script(std::string_view channel, std::string_view label);
+// the channel's address (ending in "/") and the window's label, and for an
+// engine that drops large request bodies the size of the pieces that larger
+// bodies travel in (0: whole bodies).
+std::string ipc_bridge_script(std::string_view channel, std::string_view label, std::size_t chunk_bytes = 0);
 
 }  // namespace casement::detail

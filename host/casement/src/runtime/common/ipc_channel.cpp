@@ -9,6 +9,12 @@ namespace {
 constexpr std::string_view kCallPrefix = "/call/";
 constexpr std::string_view kBytesPrefix = "/bytes/";
 constexpr std::string_view kEventPrefix = "/event/";
+constexpr std::string_view kPartPrefix = "/part/";
+
+// The ids of event payloads and uploads: a number, as the shell counts them.
+bool is_id(std::string_view text) {
+  return !text.empty() && text.size() <= 19 && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -28,6 +34,9 @@ std::string wrong_method_text(std::string_view method, std::string_view route) {
 std::string no_event_text(std::string_view id) {
   return "no event payload " + std::string(id.substr(0, 32)) + " is waiting";
 }
+std::string bad_upload_text(std::string_view id) {
+  return "no upload " + std::string(id.substr(0, 32)) + " of this page is waiting";
+}
 
 std::string_view method_for(Route route) { return route == Route::Event ? "GET" : "POST"; }
 
@@ -43,9 +52,12 @@ Result<Target> parse_path(std::string_view path) {
   } else if (path.starts_with(kEventPrefix)) {
     target.route = Route::Event;
     target.name = std::string(path.substr(kEventPrefix.size()));
-    if (target.name.empty() || target.name.size() > 19 ||
-        target.name.find_first_not_of("0123456789") != std::string::npos)
-      return fail(ErrorCode::InvalidArgs, no_event_text(target.name));
+    if (!is_id(target.name)) return fail(ErrorCode::InvalidArgs, no_event_text(target.name));
+    return target;
+  } else if (path.starts_with(kPartPrefix)) {
+    target.route = Route::Part;
+    target.name = std::string(path.substr(kPartPrefix.size()));
+    if (!is_id(target.name)) return fail(ErrorCode::InvalidArgs, bad_upload_text(target.name));
     return target;
   } else {
     return fail(ErrorCode::InvalidArgs, unknown_route_text(path));

@@ -6,6 +6,9 @@
 //   POST {channel}/call/{name}    body: the JSON arguments (UTF-8)
 //   POST {channel}/bytes/{name}   body: raw bytes
 //   GET  {channel}/event/{id}     a large event payload the page was told of
+//   POST {channel}/part/{upload}  one piece of a large body (engines that drop
+//                                 large request bodies); the call that
+//                                 follows names the upload: ?upload={upload}
 //
 // {name} is the command name percent-encoded. Only CORS-safelisted requests
 // are used, so the engine sends no preflight. An answer is 200 (resolved) or
@@ -46,18 +49,19 @@ std::string not_json_text(std::string_view reason);
 std::string unknown_route_text(std::string_view path);
 std::string wrong_method_text(std::string_view method, std::string_view route);
 std::string no_event_text(std::string_view id);
+std::string bad_upload_text(std::string_view id);
 
-enum class Route { Call, Bytes, Event };
+enum class Route { Call, Bytes, Event, Part };
 
 struct Target {
   Route route;
-  std::string name;  // the command name, or the event payload's id
+  std::string name;  // the command name, or the event payload's or upload's id
 };
 
 // Reads the path of a channel request ("/call/plugin%3Afs%7Cread"). The name
 // is checked for size before it is decoded.
 Result<Target> parse_path(std::string_view path);
-// The method a route takes: POST for calls, GET for event payloads.
+// The method a route takes: POST for calls and pieces, GET for event payloads.
 std::string_view method_for(Route route);
 
 // The call's body for its route: JSON arguments (an object) or raw bytes.

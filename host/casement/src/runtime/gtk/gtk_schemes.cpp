@@ -126,6 +126,10 @@ void serve_channel_request(Engine& engine, WebKitURISchemeRequest* request) {
   if (method != channel::method_for(target->route))
     return answer(request, channel::reject(channel::wrong_method_text(method, channel::method_for(target->route))));
 
+  // This engine keeps large bodies: its bridge sends none in pieces.
+  if (target->route == channel::Route::Part)
+    return answer(request, channel::reject(channel::unknown_route_text(path ? path : "")));
+
   // The page's bridge is there: events may go to it from now on.
   core->events.mark_ready();
 

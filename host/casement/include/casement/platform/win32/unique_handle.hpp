@@ -1,8 +1,11 @@
 #pragma once
 
-// A kernel object's handle (mutex, process, token, ...): closed once, when the
-// object goes. Calls that fail give NULL or INVALID_HANDLE_VALUE; both are
-// held as empty. (The pseudo-handle of GetCurrentProcess is never held.)
+// Owners of the system's handles, each closed once.
+//   UniqueHandle: a kernel object's handle (mutex, process, token, file...).
+//     Calls that fail give NULL or INVALID_HANDLE_VALUE; both are held as
+//     empty. (The pseudo-handle of GetCurrentProcess is never held.)
+//   OwnedHandle<Handle, Close>: a handle that a function of its own closes
+//     (HICON: DestroyIcon, HKEY: RegCloseKey, HMODULE: FreeLibrary ...).
 
 #include <windows.h>
 
@@ -39,5 +42,38 @@ class UniqueHandle {
  private:
   HANDLE h_ = nullptr;
 };
+
+template <class Handle, auto Close>
+class OwnedHandle {
+ public:
+  OwnedHandle() = default;
+  explicit OwnedHandle(Handle h) noexcept : h_(h) {}
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  OwnedHandle(OwnedHandle&& other) noexcept : h_(std::exchange(other.h_, Handle{})) {}
+  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+    if (this != &other) reset(std::exchange(other.h_, Handle{}));
+    return *this;
+  }
+  ~OwnedHandle() { reset(); }
+
+  Handle get() const noexcept { return h_; }
+  explicit operator bool() const noexcept { return h_ != Handle{}; }
+  Handle* put() noexcept {
+    reset();
+    return &h_;
+  }
+  Handle release() noexcept { return std::exchange(h_, Handle{}); }
+  void reset(Handle h = Handle{}) noexcept {
+    if (Handle old = std::exchange(h_, h); old != Handle{}) Close(old);
+  }
+
+ private:
+  Handle h_{};
+};
+
+using UniqueIcon = OwnedHandle<HICON, DestroyIcon>;
+using UniqueKey = OwnedHandle<HKEY, RegCloseKey>;
+using UniqueModule = OwnedHandle<HMODULE, FreeLibrary>;
 
 }  // namespace casement::win32
