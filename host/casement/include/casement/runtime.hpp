@@ -35,6 +35,7 @@ struct IpcRequest {
   InvokeBody body;
   std::string webview;  // label of the web view the call came from
   Origin origin;
+  Json raw_args = Json::object();  // beside a raw body: its JSON arguments
 };
 
 // The core's side of one window, handed to the runtime at creation.

@@ -26,6 +26,7 @@ void WindowDelegateImpl::on_ipc(IpcRequest request, Resolver resolver) {
   Invoke call;
   call.command = std::move(request.command);
   call.body = std::move(request.body);
+  call.raw_args = std::move(request.raw_args);
   call.window = label_;
   call.webview = request.webview.empty() ? label_ : std::move(request.webview);
   call.origin = std::move(request.origin);
@@ -40,7 +41,7 @@ AssetResponse WindowDelegateImpl::on_asset(std::string_view path) {
 }
 
 void WindowDelegateImpl::on_navigation(const std::string&) {
-  if (auto app = app_.lock()) app->events().pages().clear(label_);
+  if (auto app = app_.lock()) app->page_replaced(label_);
 }
 
 std::optional<RgbaImage> WindowDelegateImpl::window_icon() {

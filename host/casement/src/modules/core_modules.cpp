@@ -11,6 +11,10 @@ std::vector<std::shared_ptr<Plugin>> core_modules() {
       modules.push_back(make_event_module());
     else if (name == "window")
       modules.push_back(make_window_module());
+    else if (name == "path")
+      modules.push_back(make_path_module());
+    else if (name == "resources")
+      modules.push_back(make_resources_module());
     else
       modules.push_back(make_named_plugin(std::string(name)));
   }

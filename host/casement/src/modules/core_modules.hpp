@@ -13,5 +13,7 @@ std::vector<std::shared_ptr<Plugin>> core_modules();
 
 std::shared_ptr<Plugin> make_event_module();
 std::shared_ptr<Plugin> make_window_module();
+std::shared_ptr<Plugin> make_path_module();
+std::shared_ptr<Plugin> make_resources_module();
 
 }  // namespace casement::detail

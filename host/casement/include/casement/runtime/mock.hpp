@@ -66,11 +66,12 @@ class System : public std::enable_shared_from_this<System> {
   // ---- driven by tests ----
   // A page call from the page of `label`; `on_answer` runs on the main thread.
   // Fails at once (on the calling thread) when there is no such window.
+  // `raw_args`: the JSON arguments beside a raw body.
   void invoke(const std::string& label, std::string command, InvokeBody body, Origin origin,
-              std::function<void(InvokeResponse)> on_answer);
+              std::function<void(InvokeResponse)> on_answer, Json raw_args = Json::object());
   // The same, waiting for the answer; from a thread other than the main one.
   InvokeResponse invoke_wait(const std::string& label, std::string command, InvokeBody body,
-                             Origin origin = Origin::local());
+                             Origin origin = Origin::local(), Json raw_args = Json::object());
 
   // What the user or the system does to a window (posted to the main thread).
   void user_focus(const std::string& label, bool gained);

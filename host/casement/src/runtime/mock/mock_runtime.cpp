@@ -291,14 +291,14 @@ void System::on_event(std::function<void(const ReceivedEvent&)> observer) {
 }
 
 void System::invoke(const std::string& label, std::string command, InvokeBody body, Origin origin,
-                    std::function<void(InvokeResponse)> on_answer) {
+                    std::function<void(InvokeResponse)> on_answer, Json raw_args) {
   auto impl = impl_;
   if (!impl->delegate(label)) {
     on_answer(InvokeResponse{false, Json("window " + label + " not found")});
     return;
   }
   impl->post([impl, label, command = std::move(command), body = std::move(body), origin = std::move(origin),
-              on_answer = std::move(on_answer)]() mutable {
+              on_answer = std::move(on_answer), raw_args = std::move(raw_args)]() mutable {
     auto d = impl->delegate(label);
     if (!d) {
       on_answer(InvokeResponse{false, Json("window " + label + " not found")});
@@ -312,15 +312,17 @@ void System::invoke(const std::string& label, std::string command, InvokeBody bo
         impl->post([on_answer, response = std::move(response)]() mutable { on_answer(std::move(response)); });
       }
     });
-    d->on_ipc(IpcRequest{std::move(command), std::move(body), label, std::move(origin)}, std::move(resolver));
+    d->on_ipc(IpcRequest{std::move(command), std::move(body), label, std::move(origin), std::move(raw_args)},
+              std::move(resolver));
   });
 }
 
-InvokeResponse System::invoke_wait(const std::string& label, std::string command, InvokeBody body, Origin origin) {
+InvokeResponse System::invoke_wait(const std::string& label, std::string command, InvokeBody body, Origin origin,
+                                   Json raw_args) {
   auto promise = std::make_shared<std::promise<InvokeResponse>>();
   auto future = promise->get_future();
   invoke(label, std::move(command), std::move(body), std::move(origin),
-         [promise](InvokeResponse r) { promise->set_value(std::move(r)); });
+         [promise](InvokeResponse r) { promise->set_value(std::move(r)); }, std::move(raw_args));
   return future.get();
 }
 
