@@ -117,7 +117,7 @@ Result<std::shared_ptr<FileResource>> file_of(const CommandCall& c) {
 Result<std::uint64_t> optional_u64(const CommandCall& c, std::string_view key) {
   const Json* value = c.args.find(key);
   if (!value || value->is_null()) return 0;
-  if (!value->is_number_unsigned()) return c.args.error(key, invalid_type_text(*value, "u64"));
+  if (!(value->is_number_integer() && value->get<std::int64_t>() >= 0)) return c.args.error(key, invalid_type_text(*value, "u64"));
   return value->get<std::uint64_t>();
 }
 

@@ -34,7 +34,7 @@ Result<bool> CommandCall::flag(const Json& options, std::string_view key, bool f
 Result<std::optional<std::uint32_t>> CommandCall::mode(const Json& options) const {
   auto it = options.find("mode");
   if (it == options.end() || it->is_null()) return std::optional<std::uint32_t>();
-  if (!it->is_number_unsigned() || it->get<std::uint64_t>() > 07777)
+  if (!it->is_number_integer() || it->get<std::int64_t>() < 0 || it->get<std::int64_t>() > 07777)
     return args.error("options", invalid_value_text(*it, "permission bits under mode"));
   return std::optional<std::uint32_t>(it->get<std::uint32_t>());
 }
@@ -173,7 +173,7 @@ const std::map<std::string, Command, std::less<>>& path_commands() {
          TRY(path, c.target("path", "baseDir", PathAccess::Write));
          std::uint64_t length = 0;
          if (const Json* len = c.args.find("len"); len && !len->is_null()) {
-           if (!len->is_number_unsigned()) return c.args.error("len", invalid_type_text(*len, "u64"));
+           if (!(len->is_number_integer() && len->get<std::int64_t>() >= 0)) return c.args.error("len", invalid_type_text(*len, "u64"));
            length = len->get<std::uint64_t>();
          }
          return as_answer(sys::truncate(*path, length));
