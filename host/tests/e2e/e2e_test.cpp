@@ -291,3 +291,21 @@ TEST_F(E2E, ClicksOnLinksToOtherOriginsGoToTheSystemsOpenerAndOthersKeepTheirDef
 }
 
 }  // namespace
+
+// The attachment cache through the real web view and channel: the bytes go
+// raw both ways and come back as they went.
+TEST_F(E2E, KeepsTheAttachmentCacheThroughTheRealChannel) {
+  launch("cache");
+  Json r = report("cache");
+  const fs::path dir = r.value("dir", "");
+  EXPECT_EQ(dir.parent_path(), home_ / "cache") << r.dump();
+  EXPECT_EQ(r.value("exists", false), true);
+  EXPECT_EQ(r.value("size", 0), 10 * 1024 * 1024);
+  EXPECT_EQ(r.value("isFile", false), true);
+  EXPECT_EQ(r.value("same", false), true);
+  EXPECT_EQ(r["listing"], Json::parse(R"([{"name":"att.bin","isDirectory":false,"isFile":true,"isSymlink":false}])"));
+  EXPECT_EQ(r.value("gone", true), false);
+  EXPECT_EQ(r["outside"]["ok"], false);
+  EXPECT_EQ(r["outside"]["value"], "not allowed: /etc/passwd (matches no path scope entry of this window)");
+  EXPECT_FALSE(fs::exists(dir / "ChatMedia"));
+}
