@@ -334,3 +334,77 @@ TEST_F(FsCommands, AFullFileSystemGivesAClearErrorAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A save pick is consent to write that one path; an open pick to read; a
+// cancel answers null and grants nothing.
+TEST_F(FsCommands, ADialogPickWidensTheScopeForThatPathAlone) {
+  const fs::path docs = home_.path() / "Documents";
+  fs::create_directories(docs);
+  std::ofstream(docs / "in.txt") << "in";
+  std::vector<casement::FileDialogRequest> asked;
+  std::vector<std::optional<std::vector<std::string>>> answers = {
+      std::vector<std::string>{(docs / "report.txt").string()}, std::nullopt,
+      std::vector<std::string>{(docs / "in.txt").string()}};
+  app_.system().answer_file_dialogs([&](const std::string&, const casement::FileDialogRequest& r) {
+    asked.push_back(r);
+    auto a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  });
+
+  auto saved = app_.call("plugin:dialog|save",
+                         Json{{"options", {{"title", "Save report"}, {"defaultPath", docs.string()},
+                                           {"filters", {{{"name", "Text"}, {"extensions", {"txt"}}}}}}}});
+  ASSERT_TRUE(saved.ok) << text_of(saved);
+  EXPECT_EQ(std::get<Json>(saved.value), (docs / "report.txt").string());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].kind, casement::FileDialogRequest::Kind::Save);
+  EXPECT_EQ(asked[0].title, "Save report");
+  EXPECT_EQ(asked[0].filters.at(0).extensions, std::vector<std::string>{"txt"});
+
+  EXPECT_TRUE(write((docs / "report.txt").string(), "report").ok);
+  EXPECT_EQ(slurp(docs / "report.txt"), "report");
+  EXPECT_TRUE(text_of(write((docs / "other.txt").string(), "x")).starts_with("not allowed: "));
+  EXPECT_TRUE(text_of(call("read_file", Json{{"path", (docs / "report.txt").string()}})).starts_with("not allowed: "))
+      << "a save pick is for writing";
+
+  auto cancelled = app_.call("plugin:dialog|save", Json::object());
+  EXPECT_EQ(std::get<Json>(cancelled.value), nullptr);
+
+  auto opened = app_.call("plugin:dialog|open", Json{{"options", {{"multiple", true}}}});
+  EXPECT_EQ(std::get<Json>(opened.value), Json::array({(docs / "in.txt").string()}));
+  EXPECT_TRUE(std::get<Bytes>(call("read_file", Json{{"path", (docs / "in.txt").string()}}).value) == bytes_of("in"));
+  EXPECT_TRUE(text_of(write((docs / "in.txt").string(), "x")).starts_with("not allowed: ")) << "an open pick is for reading";
+}
+
+// Dragged files reach the page under the shell's names; a drop makes its
+// paths readable, a drag that only passes does not.
+TEST_F(FsCommands, DroppedFilesReachThePageAndBecomeReadable) {
+  const fs::path dropped = home_.path() / "Pictures" / "cat.png";
+  fs::create_directories(dropped.parent_path());
+  std::ofstream(dropped) << "png";
+  for (const char* event : {"casement://drag-enter", "casement://drag-over", "casement://drag-drop",
+                            "casement://drag-leave"})
+    ASSERT_TRUE(app_.call("plugin:event|listen", Json{{"event", event}, {"handler", 1}}).ok);
+  using Kind = casement::window_event::DragDrop::Kind;
+  const std::vector<std::string> paths{dropped.string()};
+  app_.system().user_drag("main", {Kind::Enter, paths, 10, 20});
+  app_.system().user_drag("main", {Kind::Over, {}, 11, 21});
+  app_.system().user_drag("main", {Kind::Leave, {}, 0, 0});
+  app_.settle();
+  EXPECT_TRUE(text_of(call("read_file", Json{{"path", dropped.string()}})).starts_with("not allowed: "));
+  app_.system().user_drag("main", {Kind::Drop, paths, 12, 22});
+  auto events = app_.events(4);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].name, "casement://drag-enter");
+  EXPECT_EQ(events[0].payload, Json::parse(R"({"paths":[")" + dropped.string() + R"("],"position":{"x":10,"y":20}})"));
+  EXPECT_EQ(events[1].name, "casement://drag-over");
+  EXPECT_EQ(events[2].name, "casement://drag-leave");
+  EXPECT_EQ(events[3].name, "casement://drag-drop");
+  EXPECT_EQ(events[3].payload["position"], Json::parse(R"({"x":12,"y":22})"));
+  EXPECT_TRUE(std::get<Bytes>(call("read_file", Json{{"path", dropped.string()}}).value) == bytes_of("png"));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "casement/error.hpp"
+#include "casement/file_dialog.hpp"
 
 namespace casement {
 
@@ -46,6 +47,9 @@ class Window {
   Result<bool> is_focused() const;
   Result<NativeHandle> native_handle() const;
   Result<void> close() const;
+  // The system's file chooser, modal to this window; `done` runs on the main
+  // thread once the user has answered (from any thread; it does not wait).
+  void show_file_dialog(FileDialogRequest request, FileDialogDone done) const;
 
  private:
   friend struct core::Access;

@@ -2,6 +2,7 @@
 
 #include "core/app_core.hpp"
 #include "core/asset_protocol.hpp"
+#include "core/drag_drop.hpp"
 #include "core/guard.hpp"
 
 namespace casement::core {
@@ -13,6 +14,7 @@ void WindowDelegateImpl::on_window_event(const WindowEvent& event) {
   for (auto& plugin : app->plugins())
     guarded("a plugin's window-event hook", [&] { plugin->on_window_event(window, event); });
   for (auto& handler : app->window_handlers()) guarded("a window-event handler", [&] { handler(window, event); });
+  if (const auto* drag = std::get_if<window_event::DragDrop>(&event)) deliver_drag_drop(*app, label_, *drag);
   app->fire_run_event(run_event::Window{label_, event});
   if (std::holds_alternative<window_event::Destroyed>(event)) app->window_destroyed(label_);
 }

@@ -36,6 +36,11 @@ struct WindowState {
   std::string url;
 };
 
+// How the user answers a file chooser of a window: the paths chosen, or
+// nothing for a cancel. Without one every chooser is cancelled.
+using DialogAnswerer =
+    std::function<std::optional<std::vector<std::string>>(const std::string& label, const FileDialogRequest&)>;
+
 struct ReceivedEvent {
   std::string window;
   std::string name;
@@ -75,6 +80,10 @@ class System : public std::enable_shared_from_this<System> {
 
   // What the user or the system does to a window (posted to the main thread).
   void user_focus(const std::string& label, bool gained);
+  // Files dragged over the window's view and dropped (or not).
+  void user_drag(const std::string& label, window_event::DragDrop drag);
+  // The file choosers opened from now on are answered so.
+  void answer_file_dialogs(DialogAnswerer answer);
   void user_minimize(const std::string& label);
   void user_close(const std::string& label);
   void set_realized(const std::string& label, bool realized);

@@ -22,6 +22,7 @@ struct System::Impl {
   std::vector<std::string> journal;
   std::vector<ReceivedEvent> events;
   std::function<void(const ReceivedEvent&)> observer;
+  DialogAnswerer dialogs;
 
   void post(std::function<void()> task) {
     {
@@ -118,6 +119,15 @@ class MockWindow final : public WindowBackend {
     auto label = label_;
     sys_->post([sys, label] { sys->destroy(label); });
     return {};
+  }
+  void show_file_dialog(const FileDialogRequest& request, FileDialogDone done) override {
+    DialogAnswerer answer;
+    {
+      std::lock_guard lock(sys_->mutex);
+      sys_->journal.push_back(label_ + ":file_dialog");
+      answer = sys_->dialogs;
+    }
+    done(answer ? answer(label_, request) : std::nullopt);
   }
   void deliver_event(const std::string& name, const Json& payload) override {
     ReceivedEvent event{label_, name, payload};
@@ -324,6 +334,18 @@ InvokeResponse System::invoke_wait(const std::string& label, std::string command
   invoke(label, std::move(command), std::move(body), std::move(origin),
          [promise](InvokeResponse r) { promise->set_value(std::move(r)); }, std::move(raw_args));
   return future.get();
+}
+
+void System::answer_file_dialogs(DialogAnswerer answer) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->dialogs = std::move(answer);
+}
+
+void System::user_drag(const std::string& label, window_event::DragDrop drag) {
+  auto impl = impl_;
+  impl->post([impl, label, drag = std::move(drag)] {
+    if (auto d = impl->delegate(label)) d->on_window_event(drag);
+  });
 }
 
 void System::user_focus(const std::string& label, bool gained) {
