@@ -218,6 +218,36 @@ const scenarios = {
     await report('pointer', await withTimeout(clicked, 20000, 'the pointer click'));
   },
 
+  // A save dialog that the user answers by typing a name and pressing
+  // Enter; the pick may be written, its neighbour not; then one cancelled.
+  async dialog() {
+    await loaded;
+    const home = await invoke('plugin:path|resolve_directory', { directory: 'Home' });
+    const docs = home + '/Documents';
+    await report('dialog-ready', {});
+    const picked = await invoke('plugin:dialog|save', { options: { title: 'Save report', defaultPath: docs } });
+    const bytes = (text) => new TextEncoder().encode(text);
+    const wrote = await settle(invoke('plugin:fs|write_file', bytes('report'), { path: picked }));
+    const neighbour = await settle(invoke('plugin:fs|write_file', bytes('x'), { path: docs + '/other.txt' }));
+    await report('saved', { picked, wrote, neighbour });
+    const cancelled = await invoke('plugin:dialog|save', { options: { title: 'Save again' } });
+    await report('cancelled', { cancelled });
+  },
+
+  // A file dragged from another window and dropped on the view.
+  async drop() {
+    await loaded;
+    let entered, dropped;
+    const enter = new Promise((resolve) => (entered = resolve));
+    const drop = new Promise((resolve) => (dropped = resolve));
+    await ipc.listen('casement://drag-enter', (e) => entered(e.payload));
+    await ipc.listen('casement://drag-drop', (e) => dropped(e.payload));
+    await report('drop-ready', {});
+    const payload = await withTimeout(drop, 30000, 'the drop');
+    const read = await settle(invoke('plugin:fs|read_text_file', { path: payload.paths[0] }));
+    await report('dropped', { enter: await enter, drop: payload, read });
+  },
+
   // The interface's attachment cache, as it keeps it: the folder, a file of
   // 10 MB in and back out byte for byte, the listing, the removal.
   async cache() {
