@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -290,29 +291,48 @@ TEST_F(FsCommands, WatchSendsChangesUntilUnwatched) {
   EXPECT_TRUE(app_.events().empty());
 }
 
+// The writer that the interrupted-write test kills: this test program again,
+// run with TESSLE_FS_WRITER set, writing the file over and over.
+TEST(FsChild, WriteFileUntilKilled) {
+  const char* size = std::getenv("TESSLE_FS_WRITER");
+  if (!size) GTEST_SKIP() << "run by FsCommands.AnInterruptedWriteLeavesTheOldFileOrTheNew only";
+  test_support::HostApp writer({nullptr, nullptr});
+  const std::string text(std::stoul(size), 'n');
+  for (;;)
+    writer.system().invoke_wait("main", "plugin:fs|write_file", bytes_of(text), casement::Origin::local(),
+                                Json{{"path", "doc"}, {"options", {{"baseDir", "AppCache"}}}});
+}
+
 // write_file replaces the file whole: a writer killed in the middle leaves
 // the old content or the new one, never a mix.
 TEST_F(FsCommands, AnInterruptedWriteLeavesTheOldFileOrTheNew) {
   const std::string old_text(4 << 20, 'o');
   const std::string new_text(4 << 20, 'n');
   std::ofstream(cache_ / "doc") << old_text;
-  app_.stop();
+  int saw_new = 0;
   for (int round = 0; round < 6; ++round) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      // A host of its own in the child, writing until it is killed.
-      test_support::HostApp writer({nullptr, nullptr});
-      for (;;)
-        writer.system().invoke_wait("main", "plugin:fs|write_file", bytes_of(new_text), casement::Origin::local(),
-                                    Json{{"path", "doc"}, {"options", {{"baseDir", "AppCache"}}}});
+      // A new program, not a copy of this one's threads.
+      setenv("TESSLE_FS_WRITER", std::to_string(new_text.size()).c_str(), 1);
+      execl("/proc/self/exe", "host_tests", "--gtest_filter=FsChild.WriteFileUntilKilled", nullptr);
+      _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(40 + 30 * round));
+    // Killed once it has begun to write, at a later moment each round.
+    ASSERT_TRUE(test_support::wait_until([&] {
+      for (const auto& e : fs::directory_iterator(cache_))
+        if (e.path().filename().string().ends_with(".tmp")) return true;
+      return slurp(cache_ / "doc") == new_text;
+    }, std::chrono::seconds(20)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 * round));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     std::string now = slurp(cache_ / "doc");
     EXPECT_TRUE(now == old_text || now == new_text) << "a mix of " << now.size() << " bytes";
+    saw_new += now == new_text;
   }
+  RecordProperty("rounds_with_the_new_file", saw_new);
 }
 
 // A full file system: a clear error, and the old file whole.

@@ -274,7 +274,8 @@ Result<void> replace_with(const stdfs::path& path, const WriteMode& mode,
   UniqueFd out(raw);
   auto written = fill(out.get(), path);
   if (written && had && !mode.mode && fchmod(out.get(), perms) != 0) written = errno_error(errno, path);
-  if (written && fsync(out.get()) != 0) written = errno_error(errno, path);
+  // The data and the size reach the disk before the rename makes them the file.
+  if (written && fdatasync(out.get()) != 0) written = errno_error(errno, path);
   if (written && close(out.release()) != 0) written = errno_error(errno, path);
   if (written) {
     int moved = mode.create_new ? renameat2(dir, temp.c_str(), dir, place->name.c_str(), RENAME_NOREPLACE)
@@ -455,7 +456,7 @@ Result<void> append_file(const stdfs::path& path, std::span<const std::uint8_t> 
   auto fd = open_at(*place, flags, static_cast<mode_t>(mode.mode.value_or(0666)), path);
   if (!fd) return std::unexpected(fd.error());
   if (auto ok = write_all(fd->get(), bytes, path); !ok) return ok;
-  if (fsync(fd->get()) != 0) return errno_error(errno, path);
+  if (fdatasync(fd->get()) != 0) return errno_error(errno, path);
   return {};
 }
 

@@ -205,6 +205,8 @@ const std::map<std::string, Command, std::less<>>& path_commands() {
   return table;
 }
 
+bool is_lookup(std::string_view command) { return command == "exists" || command == "stat" || command == "lstat"; }
+
 class FsPlugin final : public Plugin {
  public:
   std::string_view name() const override { return kPluginName; }
@@ -228,8 +230,7 @@ class FsPlugin final : public Plugin {
     if (auto it = path_commands().find(command); it != path_commands().end()) run = it->second;
     if (!run) run = open_file_command(command);
     if (!run) return false;
-    // Files may block on the disk: never on the main thread.
-    app.spawn([app, run, rules = rules_, name = std::string(command), call = std::move(call)] {
+    auto task = [app, run, rules = rules_, name = std::string(command), call = std::move(call)] {
       CommandArgs args(name, call);
       auto answer = run(CommandCall{app, call, args, *rules});
       if (!answer) {
@@ -239,7 +240,15 @@ class FsPlugin final : public Plugin {
       } else {
         call.resolver.resolve(std::move(std::get<Json>(*answer)));
       }
-    });
+    };
+    // A look-up of a path's metadata is a few system calls, cheaper than the
+    // two thread hops a worker costs (measured: they doubled the round trip
+    // of exists); anything that reads or writes content, or walks a folder,
+    // may block on the disk and goes to a worker.
+    if (is_lookup(command))
+      task();
+    else
+      app.spawn(std::move(task));
     return true;
   }
 

@@ -48,6 +48,9 @@ Result<stdfs::path> checked_target(const TargetRules& rules, const Invoke& call,
     candidate = from_utf8(text);
   }
 
+  // "dir/" names the folder itself; its last name is "dir".
+  while (!candidate.has_filename() && candidate.has_relative_path()) candidate = candidate.parent_path();
+
   auto resolved = acl::resolve_path(candidate);
   if (!resolved) return fail(ErrorCode::InvalidArgs, std::string(kInvalidPathText) + ": " + resolved.error().message);
   if (!allowed(rules, call, consent, *resolved, request.access))
