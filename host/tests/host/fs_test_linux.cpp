@@ -160,6 +160,14 @@ TEST_F(FsCommands, RefuseEveryPathOutOfReachAndTouchNothing) {
   EXPECT_TRUE(fs::is_empty(home_.path() / "sub"));
   EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 2);
 
+  // "$HOME/*" names the folder, not what is in it: a recursive removal
+  // stops before it touches anything.
+  std::ofstream(home_.path() / "sub" / "kept") << "kept";
+  auto removed = call("remove", Json{{"path", (home_.path() / "sub").string()}, {"options", {{"recursive", true}}}});
+  EXPECT_EQ(text_of(removed), "not allowed: " + (home_.path() / "sub" / "kept").string() +
+                                  " (matches no path scope entry of this window)");
+  EXPECT_EQ(slurp(home_.path() / "sub" / "kept"), "kept");
+
   // The scope names the direct entries of home and Downloads: those pass.
   EXPECT_TRUE(write((home_.path() / "note.txt").string(), "hi").ok);
   EXPECT_TRUE(write((home_.path() / "Downloads" / ".hidden").string(), "hi").ok) << "wildcards take dot names";

@@ -66,8 +66,12 @@ Result<FileInfo> stat(const stdfs::path& path, bool follow);
 Result<bool> exists(const stdfs::path& path);
 Result<std::vector<DirEntry>> read_dir(const stdfs::path& path);
 Result<void> make_dir(const stdfs::path& path, bool recursive, std::uint32_t mode);
-// A link is removed itself, never what it points to.
-Result<void> remove(const stdfs::path& path, bool recursive);
+// Whether a path below the one a command was checked for may be touched too.
+using PathCheck = std::function<bool(const stdfs::path&)>;
+
+// A link is removed itself, never what it points to. Recursive: everything
+// below must pass `below` first, or nothing is removed.
+Result<void> remove(const stdfs::path& path, bool recursive, const PathCheck& below);
 Result<void> rename(const stdfs::path& from, const stdfs::path& to);
 Result<void> truncate(const stdfs::path& path, std::uint64_t length);
 // A file's size; a folder's is the sum of the files below it.

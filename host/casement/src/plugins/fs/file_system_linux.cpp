@@ -221,6 +221,33 @@ Result<void> remove_tree(int dir, const std::string& name, const stdfs::path& sh
   return {};
 }
 
+// The first path below `name` that `below` refuses, walking without links.
+Result<std::optional<stdfs::path>> refused_below(int dir, const std::string& name, const stdfs::path& shown,
+                                                 const PathCheck& below) {
+  struct stat st {};
+  if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno_error(errno, shown);
+  if (!S_ISDIR(st.st_mode)) return std::optional<stdfs::path>();
+  auto sub = step(dir, name, shown, O_RDONLY);
+  if (!sub) return std::unexpected(sub.error());
+  DIR* listing = fdopendir(sub->get());
+  if (!listing) return errno_error(errno, shown);
+  (void)sub->release();
+  Result<std::optional<stdfs::path>> found = std::optional<stdfs::path>();
+  while (dirent* e = readdir(listing)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    stdfs::path child = shown / n;
+    if (!below(child)) {
+      found = child;
+      break;
+    }
+    found = refused_below(dirfd(listing), std::string(n), child, below);
+    if (!found || *found) break;
+  }
+  closedir(listing);
+  return found;
+}
+
 Result<std::uint64_t> size_below(int dir, const std::string& name, const stdfs::path& shown) {
   struct stat st {};
   if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno_error(errno, shown);
@@ -375,10 +402,15 @@ Result<void> make_dir(const stdfs::path& path, bool recursive, std::uint32_t mod
   return {};
 }
 
-Result<void> remove(const stdfs::path& path, bool recursive) {
+Result<void> remove(const stdfs::path& path, bool recursive, const PathCheck& below) {
   auto place = place_of(path);
   if (!place) return std::unexpected(place.error());
-  if (recursive) return remove_tree(place->dir.get(), place->name, path);
+  if (recursive) {
+    auto refused = refused_below(place->dir.get(), place->name, path, below);
+    if (!refused) return std::unexpected(refused.error());
+    if (*refused) return path_error(ErrorCode::NotAllowed, kNotAllowedText, **refused, kOutOfScopeReason);
+    return remove_tree(place->dir.get(), place->name, path);
+  }
   struct stat st {};
   if (fstatat(place->dir.get(), place->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno_error(errno, path);
   if (unlinkat(place->dir.get(), place->name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0)

@@ -142,7 +142,13 @@ const std::map<std::string, Command, std::less<>>& path_commands() {
          return with_path(c, PathAccess::Write, FinalLink::Keep,
                           [](const CommandCall& c, const stdfs::path& path, const Json& opts) -> Result<Answer> {
                             TRY(recursive, c.flag(opts, "recursive", false));
-                            return as_answer(sys::remove(path, *recursive));
+                            // The scope may name a folder but not what is in
+                            // it ("$HOME/*"): a recursive removal reaches only
+                            // as far as the scope does.
+                            auto below = [&](const stdfs::path& p) {
+                              return within_reach(c.rules, c.call, c.app.path_consent(), p, PathAccess::Write);
+                            };
+                            return as_answer(sys::remove(path, *recursive, below));
                           });
        }},
       {"read_dir",

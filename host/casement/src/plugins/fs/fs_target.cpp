@@ -15,13 +15,13 @@ stdfs::path from_utf8(std::string_view text) {
   return stdfs::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
 }
 
-bool allowed(const TargetRules& rules, const Invoke& call, const PathConsent& consent, const stdfs::path& resolved,
-             PathAccess access) {
+}  // namespace
+
+bool within_reach(const TargetRules& rules, const Invoke& call, const PathConsent& consent, const stdfs::path& resolved,
+                  PathAccess access) {
   return acl::scope_allows_resolved(call.scopes, resolved, rules.vars, rules.match) ||
          consent.allows(call.window, resolved, access);
 }
-
-}  // namespace
 
 Result<stdfs::path> checked_target(const TargetRules& rules, const Invoke& call, const PathConsent& consent,
                                    const TargetRequest& request) {
@@ -53,7 +53,7 @@ Result<stdfs::path> checked_target(const TargetRules& rules, const Invoke& call,
 
   auto resolved = acl::resolve_path(candidate);
   if (!resolved) return fail(ErrorCode::InvalidArgs, std::string(kInvalidPathText) + ": " + resolved.error().message);
-  if (!allowed(rules, call, consent, *resolved, request.access))
+  if (!within_reach(rules, call, consent, *resolved, request.access))
     return path_error(ErrorCode::NotAllowed, kNotAllowedText, *resolved, kOutOfScopeReason);
   if (request.final_link == FinalLink::Follow) return std::move(*resolved);
 
@@ -61,7 +61,7 @@ Result<stdfs::path> checked_target(const TargetRules& rules, const Invoke& call,
   auto folder = acl::resolve_path(candidate.parent_path());
   if (!folder) return fail(ErrorCode::InvalidArgs, std::string(kInvalidPathText) + ": " + folder.error().message);
   stdfs::path own = *folder / candidate.filename();
-  if (own != *resolved && !allowed(rules, call, consent, own, request.access))
+  if (own != *resolved && !within_reach(rules, call, consent, own, request.access))
     return path_error(ErrorCode::NotAllowed, kNotAllowedText, own, kOutOfScopeReason);
   return own;
 }

@@ -33,6 +33,10 @@ struct TargetRequest {
   FinalLink final_link = FinalLink::Follow;
 };
 
+// Whether a path already resolved is within the call's reach.
+bool within_reach(const TargetRules& rules, const Invoke& call, const PathConsent& consent,
+                  const std::filesystem::path& resolved, PathAccess access);
+
 // The checked absolute path, or why it is refused.
 Result<std::filesystem::path> checked_target(const TargetRules& rules, const Invoke& call, const PathConsent& consent,
                                              const TargetRequest& request);
