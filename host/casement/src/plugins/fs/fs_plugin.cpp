@@ -15,6 +15,7 @@ namespace casement::plugins::fs {
 namespace stdfs = std::filesystem;
 
 inline constexpr std::string_view kNeedsBytesText = "the file's bytes must come as the call's raw body";
+inline constexpr std::string_view kAppEndedText = "the application has ended";
 inline constexpr std::string_view kSettingText = "the setting requireLiteralLeadingDot must be a boolean";
 
 Result<Json> CommandCall::options() const {
@@ -236,9 +237,16 @@ class FsPlugin final : public Plugin {
     if (auto it = path_commands().find(command); it != path_commands().end()) run = it->second;
     if (!run) run = open_file_command(command);
     if (!run) return false;
-    auto task = [app, run, rules = rules_, name = std::string(command), call = std::move(call)] {
-      CommandArgs args(name, call);
-      auto answer = run(CommandCall{app, call, args, *rules});
+    auto task = [weak = app.weak(), run, rules = rules_, name = std::string(command), call = std::move(call)] {
+      // The application is held while the command runs and let go before
+      // the answer: the answer may end the program, and its last reference
+      // must not go on a worker, which the application joins as it ends.
+      Result<Answer> answer = [&]() -> Result<Answer> {
+        auto app = weak.lock();
+        if (!app) return fail(std::string(kAppEndedText));
+        CommandArgs args(name, call);
+        return run(CommandCall{*app, call, args, *rules});
+      }();
       if (!answer) {
         call.resolver.reject(Json(answer.error().message));
       } else if (auto* bytes = std::get_if<Bytes>(&*answer)) {
