@@ -8,6 +8,7 @@
 
 #include "casement/runtime/mock.hpp"
 #include "context/app_context.hpp"
+#include "plugins/fs/fs_command.hpp"
 #include "plugins/fs/fs_target.hpp"
 
 namespace {
@@ -32,3 +33,23 @@ BENCHMARK(BM_CheckedTarget)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+namespace {
+
+// The look-ups' own work once the path is checked.
+void BM_StatAnswer(benchmark::State& state) {
+  const fs::path path = fs::temp_directory_path();
+  for (auto _ : state) {
+    auto info = casement::plugins::fs::sys::stat(path, true);
+    benchmark::DoNotOptimize(casement::plugins::fs::info_json(*info).dump());
+  }
+}
+BENCHMARK(BM_StatAnswer)->Unit(benchmark::kMicrosecond);
+
+void BM_ExistsAnswer(benchmark::State& state) {
+  const fs::path path = fs::temp_directory_path();
+  for (auto _ : state) benchmark::DoNotOptimize(casement::Json(*casement::plugins::fs::sys::exists(path)).dump());
+}
+BENCHMARK(BM_ExistsAnswer)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
