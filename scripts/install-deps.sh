@@ -13,6 +13,7 @@ packages=(
   openbox libx11-dev libxtst-dev
   xdg-utils
   clang-19 libclang-rt-19-dev
+  g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev autoconf automake libtool
 )
 
 missing=()

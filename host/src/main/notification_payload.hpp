@@ -14,14 +14,15 @@ namespace tessle::host {
 struct TessleNotificationPayload {
   std::string title;
   std::string body;
-  std::optional<std::string> subtitle;
-  std::optional<std::string> conversationId;
-  std::optional<std::string> messageId;
-  std::optional<std::string> soundName;
-  std::optional<bool> isGroup;
-  std::optional<std::string> senderName;
-  std::optional<std::string> groupName;
-  std::optional<std::string> message;
+  // Absent unless given: a designated initializer may leave any of them out.
+  std::optional<std::string> subtitle{};
+  std::optional<std::string> conversationId{};
+  std::optional<std::string> messageId{};
+  std::optional<std::string> soundName{};
+  std::optional<bool> isGroup{};
+  std::optional<std::string> senderName{};
+  std::optional<std::string> groupName{};
+  std::optional<std::string> message{};
 
   friend bool operator==(const TessleNotificationPayload&, const TessleNotificationPayload&) = default;
 };

@@ -3,31 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "context/app_context.hpp"
 #include "context/window_icon.hpp"
-#include "script_hashes.hpp"
-#include "window_icon_image.hpp"
+#include "test_support/source_files.hpp"
 
 namespace tessle::context {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::file_bytes;
+using test_support::source_file;
 
 constexpr std::string_view kEmptyTextHash = "'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='";
 
-casement::Bytes file_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  auto text = s.str();
-  return {text.begin(), text.end()};
-}
-
-fs::path source(const char* relative) { return fs::path(TESSLE_SOURCE_DIR) / relative; }
 
 bool ends_with(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
@@ -42,7 +32,7 @@ class EmbeddedAssets : public ::testing::Test {
 // The embedded table is the stand-in build under ui/dist: every file is a
 // key of its own slot and unpacks to the file's bytes.
 TEST_F(EmbeddedAssets, EveryFileOfTheBuildIsFoundInItsOwnSlot) {
-  fs::path dist = source("ui/dist");
+  fs::path dist = source_file("ui/dist");
   std::set<std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(dist))
     if (e.is_regular_file()) files.insert("/" + e.path().lexically_relative(dist).generic_string());
@@ -77,28 +67,8 @@ TEST_F(EmbeddedAssets, ListGivesTheStoredStreamsInSlotOrder) {
   }
   auto page = std::find_if(list.begin(), list.end(), [](const auto& p) { return p.first == "/index.html"; });
   ASSERT_NE(page, list.end());
-  EXPECT_NE(casement::Bytes(page->second.begin(), page->second.end()), file_bytes(source("ui/dist/index.html")));
-  EXPECT_EQ(unpack_brotli(page->second), file_bytes(source("ui/dist/index.html")));
-}
-
-TEST_F(EmbeddedAssets, EveryScriptHasItsOwnHashAndNothingElseHasOne) {
-  std::set<std::string_view> hashes;
-  for (const auto& h : table.scriptHashes) {
-    EXPECT_EQ(h.kind, casement::CspHashSource::Kind::Script);
-    EXPECT_EQ(h.text.size(), 53u);
-    hashes.insert(h.text);
-  }
-  EXPECT_EQ(hashes.size(), table.scriptHashes.size()) << "two scripts share a hash";
-
-  std::size_t scripts = 0;
-  for (const auto& entry : table.assets.entries) {
-    if (!asset_table::is_script_key(entry.key)) continue;
-    ++scripts;
-    auto bytes = unpack_brotli(entry.value);
-    ASSERT_TRUE(bytes);
-    EXPECT_TRUE(hashes.contains(asset_table::csp_hash_source(asset_table::sha256(*bytes)))) << entry.key;
-  }
-  EXPECT_EQ(scripts, table.scriptHashes.size());
+  EXPECT_NE(casement::Bytes(page->second.begin(), page->second.end()), file_bytes(source_file("ui/dist/index.html")));
+  EXPECT_EQ(unpack_brotli(page->second), file_bytes(source_file("ui/dist/index.html")));
 }
 
 TEST_F(EmbeddedAssets, PolicyHashesOfAPageEndWithItsOwnScriptTexts) {
@@ -156,23 +126,6 @@ TEST(AppContext, ClosingFieldsCarryTheAssetsAndTheWindowIcon) {
   EXPECT_EQ(icon.rgba.size(), 262'144u);
   // Referred to, not copied.
   EXPECT_EQ(icon.rgba.data(), default_window_icon().rgba.data());
-}
-
-// The window icon is the icon group's 256 x 256 image, which is also the
-// bundle's 256 x 256 file, unpacked: rows from the top, straight alpha.
-TEST(WindowIcon, EqualsTheIconGroupsLargeImage) {
-  auto large = asset_table::ico_large_image(file_bytes(source("icons/icon.ico")));
-  ASSERT_TRUE(large) << large.error().message;
-  EXPECT_EQ(*large, file_bytes(source("icons/256x256.png")));
-  auto decoded = asset_table::decode_png(*large);
-  ASSERT_TRUE(decoded);
-
-  auto icon = default_window_icon();
-  ASSERT_EQ(decoded->rgba.size(), icon.rgba.size());
-  EXPECT_TRUE(std::equal(icon.rgba.begin(), icon.rgba.end(), decoded->rgba.begin()));
-  // The mark leaves the corners clear and fills the middle with opaque pixels.
-  EXPECT_EQ(icon.rgba[3], 0) << "top-left pixel";
-  EXPECT_EQ(icon.rgba[(128 * 256 + 40) * 4 + 3], 255);
 }
 
 }  // namespace

@@ -110,7 +110,9 @@ TEST(Manifests, CommandDefinitionsFollowTheRule) {
   std::size_t with_scope = 0;
   for (const auto& [key, m] : table()) {
     EXPECT_FALSE(m.scopeSchema) << key;
-    if (key != "fs") EXPECT_TRUE(m.groups.empty()) << key;
+    if (key != "fs") {
+      EXPECT_TRUE(m.groups.empty()) << key;
+    }
     for (const PermissionDefinition& d : m.permissions) {
       EXPECT_FALSE(d.version || d.description || d.scopeDenied || d.platforms) << key << " " << d.identifier;
       if (d.scopeAllowed) {
@@ -252,7 +254,9 @@ TEST(Manifests, DefinitionsThatHideAFault) {
     EXPECT_EQ(d->commandsAllowed, c.allowed) << c.identifier;
     EXPECT_EQ(d->commandsDenied, c.denied) << c.identifier;
     EXPECT_EQ(d->scopeAllowed.has_value(), c.scope_member != nullptr) << c.identifier;
-    if (c.scope_member) EXPECT_EQ(paths_of(d->scopeAllowed, c.scope_member), c.scope) << c.identifier;
+    if (c.scope_member) {
+      EXPECT_EQ(paths_of(d->scopeAllowed, c.scope_member), c.scope) << c.identifier;
+    }
     EXPECT_FALSE(d->scopeDenied || d->description || d->version || d->platforms) << c.identifier;
   }
 }

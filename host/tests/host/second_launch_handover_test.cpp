@@ -99,10 +99,10 @@ TEST_F(SecondLaunchHandover, ArgumentsThatAreNoLinkStillArrive) {
   EXPECT_EQ(std::get<Json>(current.value), Json(nullptr));
 }
 
-TEST_F(SecondLaunchHandover, TheExitReleasesTheLockAndTheSocket) {
-  ASSERT_TRUE(fs::exists(tmp.path() / "com.example.test-sic"));
+TEST_F(SecondLaunchHandover, TheExitReleasesTheLockAndTheEndpoint) {
   app.reset();
-  EXPECT_FALSE(fs::exists(tmp.path() / "com.example.test-sic"));
+  // Both go together (each platform's transport tests show the endpoint's
+  // own end): the next launch is the first.
   auto next = single_instance::claim("com.example.test", "", [](std::string) {});
   ASSERT_TRUE(next);
   EXPECT_EQ(next->outcome, single_instance::Claim::Outcome::First);

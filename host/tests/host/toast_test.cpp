@@ -5,6 +5,7 @@
 #include "main/toast.hpp"
 #include "test_support/fake_platform.hpp"
 #include "test_support/host_app.hpp"
+#include "test_support/toast_click.hpp"
 
 namespace {
 
@@ -64,38 +65,18 @@ class Toast : public ::testing::Test {
     return shown.back();
   }
 
-  std::vector<std::string> window_steps() {
-    std::vector<std::string> steps;
-    for (auto& j : app.system().journal())
-      if (j.rfind("main:", 0) == 0) steps.push_back(j);
-    return steps;
-  }
-
   std::size_t sent_ = 0;
 };
 
 TEST_F(Toast, ClickTellsThePageThenBringsMainForward) {
   auto shown = send(R"({"title":"T","body":"B","conversationId":"c1","messageId":"m1"})");
-  (void)app.system().window("main");
-  app.system().user_minimize("main");
-  app.settle();
-  app.system().clear_journal();
-  // What the window had been through when the page heard of the click.
-  std::vector<std::string> steps_at_event;
-  app.on_event([&](const casement::runtime::mock::ReceivedEvent& e) {
-    if (e.window == "main" && e.name == "tessle:notification-clicked") steps_at_event = window_steps();
-  });
-  shown.callbacks.activated();
-  // The click, then the focus that main gains as it comes forward.
-  auto events = app.events(2);
-  app.settle();
-  app.on_event(nullptr);
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].name, "tessle:notification-clicked");
-  EXPECT_EQ(events[1].name, "tessle:app-reopen");
-  EXPECT_EQ(events[0].payload.dump(), R"({"conversationId":"c1","messageId":"m1"})");
-  EXPECT_TRUE(steps_at_event.empty());
-  EXPECT_EQ(window_steps(), (std::vector<std::string>{"main:show", "main:unminimize", "main:set_focus"}));
+  auto click = test_support::click_with_main_minimized(app, [&] { shown.callbacks.activated(); });
+  ASSERT_EQ(click.events.size(), 2u);
+  EXPECT_EQ(click.events[0].name, "tessle:notification-clicked");
+  EXPECT_EQ(click.events[1].name, "tessle:app-reopen");
+  EXPECT_EQ(click.events[0].payload.dump(), R"({"conversationId":"c1","messageId":"m1"})");
+  EXPECT_TRUE(click.steps_when_heard.empty());
+  EXPECT_EQ(click.steps, (std::vector<std::string>{"main:show", "main:unminimize", "main:set_focus"}));
   auto main = app.system().window("main");
   EXPECT_TRUE(main->visible);
   EXPECT_FALSE(main->minimized);

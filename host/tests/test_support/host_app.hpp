@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "casement/log.hpp"
+#include "casement/paths.hpp"
 #include "casement/runtime/mock.hpp"
 #include "context/app_context.hpp"
 #include "main/startup.hpp"
@@ -36,6 +37,14 @@ class HostApp {
     auto make_context = [tweak]() -> casement::Result<casement::Context> {
       auto context = tessle::context::build_context(casement::runtime::mock::origins());
       if (context && tweak) tweak(*context);
+      // Each run's log starts empty, also where the log folder is the user's
+      // own rather than one under this test's home.
+      if (context) {
+        if (auto dir = casement::paths::app_log_dir(context->config.identifier)) {
+          std::error_code ec;
+          std::filesystem::remove_all(*dir, ec);
+        }
+      }
       return context;
     };
     auto app = tessle::host::start({.runtime = sys_->factory(),
@@ -101,8 +110,9 @@ class HostApp {
   // Every record in the product's log file, as its log plugin wrote it.
   std::vector<LogCapture::Line> logged() const {
     const auto& package = running_->handle().package_info();
-    std::ifstream in(home_.path() / "data" / running_->handle().config().identifier / "logs" /
-                     (package.name + ".log"));
+    auto dir = casement::paths::app_log_dir(running_->handle().config().identifier);
+    if (!dir) return {};
+    std::ifstream in(*dir / (package.name + ".log"));
     static const std::regex kLine(R"(^\[[^\]]*\]\[[^\]]*\]\[([^\]]*)\]\[([A-Z]+)\] (.*)$)");
     std::vector<LogCapture::Line> lines;
     for (std::string text; std::getline(in, text);) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <stdlib.h>
-
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace test_support {
@@ -12,8 +12,12 @@ namespace test_support {
 class TempDir {
  public:
   TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tessle-test-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
+    // A name nobody holds yet: create_directory is false for one that exists.
+    std::random_device random;
+    const auto base = std::filesystem::temp_directory_path();
+    do {
+      path_ = base / ("tessle-test-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
   }
   ~TempDir() {
     std::error_code ec;
@@ -27,22 +31,26 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The process's environment, as the platform changes it (env_<platform>.cpp).
+void set_env(const char* name, const char* value);
+void unset_env(const char* name);
+
 // Sets an environment variable (or removes it: nullopt) for the life of the
 // object.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old, had_ = true;
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
     if (value)
-      setenv(name, value->c_str(), 1);
+      set_env(name, value->c_str());
     else
-      unsetenv(name);
+      unset_env(name);
   }
   ~ScopedEnv() {
     if (had_)
-      setenv(name_, old_.c_str(), 1);
+      set_env(name_, old_.c_str());
     else
-      unsetenv(name_);
+      unset_env(name_);
   }
 
  private:

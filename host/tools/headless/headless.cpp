@@ -1,9 +1,6 @@
 // Runs the whole host on the mock runtime and speaks JSON lines: page calls
 // in on standard input, answers and emitted events out on standard output.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -17,6 +14,7 @@
 #include "context/app_context.hpp"
 #include "main/lifecycle.hpp"
 #include "main/startup.hpp"
+#include "protocol_stream.hpp"
 
 namespace {
 
@@ -189,9 +187,7 @@ int main(int argc, char** argv) {
 
   // Standard output carries the protocol; everything else written there
   // (the log's copy of each record) goes to standard error instead.
-  int protocol_fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);  // not for the programs it starts
-  g_out = fdopen(protocol_fd, "w");
-  dup2(STDERR_FILENO, STDOUT_FILENO);
+  g_out = take_standard_output();
 
   auto sys = casement::runtime::mock::System::create();
   auto started = tessle::host::start({.runtime = sys->factory(),

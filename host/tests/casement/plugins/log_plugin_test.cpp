@@ -43,7 +43,9 @@ TEST_F(LogFile, SizeRuleAtStart) {
     auto path = prepare_log_file(dir(), "Tessle", 40'000, Rotation::KeepOne);
     ASSERT_TRUE(path) << path.error().message;
     EXPECT_EQ(fs::exists(*path), c.kept) << c.size;
-    if (c.kept) EXPECT_EQ(fs::file_size(*path), c.size);
+    if (c.kept) {
+      EXPECT_EQ(fs::file_size(*path), c.size);
+    }
     // Only one file survives: nothing rotated beside it.
     EXPECT_LE(std::distance(fs::directory_iterator(dir()), fs::directory_iterator()), 1);
   }
@@ -65,11 +67,18 @@ TEST_F(LogFile, DirectoryThatCannotBeMadeFails) {
 }
 
 #include "casement/app.hpp"
+#include "casement/paths.hpp"
 #include "casement/runtime/mock.hpp"
 #include "test_support/shell.hpp"
 
 TEST_F(LogFile, PluginWritesWholeLinesFromManyThreads) {
+  // The platform's log folder: under this test's folder where the platform
+  // reads it from the environment, else the user's own (emptied first).
   test_support::ScopedEnv data_home("XDG_DATA_HOME", (tmp.path() / "data").string());
+  auto log_dir = casement::paths::app_log_dir("com.example.logtest");
+  ASSERT_TRUE(log_dir) << log_dir.error().message;
+  const fs::path file = *log_dir / "Tessle.log";
+  fs::remove(file);
   casement::plugins::log::Settings settings;
   settings.level = Level::Trace;
   settings.to_stdout = false;
@@ -79,7 +88,6 @@ TEST_F(LogFile, PluginWritesWholeLinesFromManyThreads) {
   auto app = test_support::build_shell(spec, casement::runtime::mock::System::create());
   ASSERT_TRUE(app) << app.error().message;
 
-  const fs::path file = tmp.path() / "data" / "com.example.logtest" / "logs" / "Tessle.log";
   ASSERT_TRUE(fs::exists(file));
   constexpr int kThreads = 8, kRecords = 500;
   std::vector<std::thread> threads;

@@ -17,16 +17,17 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <mutex>
 #include <thread>
 
 #include "plugins/single_instance/transport.hpp"
 #include "plugins/single_instance/transport_posix.hpp"
+#include "test_support/inbox.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using namespace casement::plugins::single_instance;
 using namespace casement::plugins::single_instance::posix_transport;
+using test_support::Inbox;
 
 namespace {
 
@@ -37,22 +38,6 @@ mode_t mode_of(const fs::path& p) {
   EXPECT_EQ(lstat(p.c_str(), &st), 0) << p;
   return st.st_mode;
 }
-
-// Collects what a listener hands on.
-struct Inbox {
-  std::mutex mutex;
-  std::vector<std::string> messages;
-  MessageSink sink() {
-    return [this](std::string m) {
-      std::lock_guard lock(mutex);
-      messages.push_back(std::move(m));
-    };
-  }
-  std::vector<std::string> taken() {
-    std::lock_guard lock(mutex);
-    return messages;
-  }
-};
 
 class UnixTransport : public ::testing::Test {
  protected:

@@ -8,6 +8,8 @@
 #include "casement/app.hpp"
 #include "casement/paths.hpp"
 #include "casement/plugins/log.hpp"
+#include "platform/append_file.hpp"
+#include "platform/calendar.hpp"
 
 namespace casement::plugins::log {
 
@@ -16,11 +18,7 @@ namespace fs = std::filesystem;
 std::string format_line(Level level, std::string_view target, std::string_view message,
                         std::chrono::system_clock::time_point when, bool utc) {
   std::time_t t = std::chrono::system_clock::to_time_t(when);
-  std::tm tm{};
-  if (utc)
-    gmtime_r(&t, &tm);
-  else
-    localtime_r(&t, &tm);
+  std::tm tm = detail::calendar_time(t, utc);
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "[%04d-%02d-%02d][%02d:%02d:%02d]", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                 tm.tm_hour, tm.tm_min, tm.tm_sec);
@@ -101,8 +99,8 @@ class LogPlugin final : public Plugin {
       auto name = settings_.file_name.value_or(app.package_info().name);
       auto path = prepare_log_file(*dir, name, settings_.max_file_size, settings_.rotation);
       if (!path) return std::unexpected(path.error());
-      // "e": close-on-exec, so programs the shell starts do not hold the log.
-      file = std::fopen(path->c_str(), "abe");
+      // Programs the shell starts do not hold the log.
+      file = detail::open_for_append(*path);
       if (!file) return fail("cannot open the log file " + path->string() + ": " + std::strerror(errno));
     }
     casement::log::set_sink(std::make_shared<FileSink>(file, settings_.to_stdout, settings_.utc));

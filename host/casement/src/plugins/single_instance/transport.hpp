@@ -13,7 +13,8 @@
 
 namespace casement::plugins::single_instance {
 
-// Receives the bytes of one hand-over, on a thread of the endpoint's.
+// Receives the bytes of one hand-over, on a thread of the endpoint's (where
+// the endpoint is a window, the thread that claimed, from its message loop).
 using MessageSink = std::function<void(std::string message)>;
 
 // The first instance's lock and endpoint; both go when it is destroyed, so
@@ -33,6 +34,7 @@ struct Claim {
 };
 
 // Takes the lock named after `identifier`, or hands `message` to its holder.
+// Called on the thread whose loop is to serve the endpoint: the main thread.
 // Fails when the lock or the endpoint cannot be set up at all.
 Result<Claim> claim(std::string_view identifier, std::string_view message, MessageSink sink);
 
