@@ -1,5 +1,6 @@
-// A channel request as the page sends it: the path, a newline, the body.
-// The path is read, then the body for the route it names.
+// A channel request as the page sends it: the path (with a bytes call's
+// query after "?"), a newline, the body. The path is read, then the query
+// and the body for the route it names.
 
 #include <cstdint>
 #include <string_view>
@@ -11,13 +12,20 @@ namespace channel = casement::detail::channel;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   auto newline = input.find('\n');
-  auto path = input.substr(0, newline);
+  auto line = input.substr(0, newline);
+  auto mark = line.find('?');
+  auto path = line.substr(0, mark);
   auto target = channel::parse_path(path);
   if (!target) {
     if (target.error().message.empty()) __builtin_trap();
     return 0;
   }
   (void)channel::method_for(target->route);
+  if (mark != std::string_view::npos) {
+    // The arguments beside raw bytes: an object, or refused with a text.
+    auto args = channel::decode_raw_args(line.substr(mark + 1));
+    if (args ? !args->is_object() : args.error().message.empty()) __builtin_trap();
+  }
   if (newline == std::string_view::npos) return 0;
   casement::Bytes body(data + newline + 1, data + size);
   // Nothing the page sends may throw here: a body is read, or refused.

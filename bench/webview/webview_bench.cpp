@@ -9,7 +9,7 @@
 // command that does nothing, measured inside each program between
 // consecutive calls' arrivals (the page's clock has a millisecond's grain).
 // Start to load: process start to the page's load event as the page reports
-// it. Each counter is the middle value over the turns.
+// it. Files: the file commands' throughput and round trips (Files below). Each counter is the middle value over the turns.
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,7 @@ Program program(bool host, const std::string& scenario) {
     p.env["TESSLE_PROBE_SCENARIO"] = scenario;
     p.env["TESSLE_PROBE_FD"] = "3";
   } else {
-    p.argv = {BARE_WEBKIT_PATH, scenario == "bench-load" ? "load" : "roundtrip"};
+    p.argv = {BARE_WEBKIT_PATH, scenario == "bench-load" ? "load" : scenario == "bench-files" ? "files" : "roundtrip"};
   }
   return p;
 }
@@ -142,8 +142,42 @@ void StartToLoad(benchmark::State& state) {
   load.report(state, "ms");
 }
 
+// The file commands: write_file and read_file of 10 MB (MB/s), exists and
+// stat round trips (µs), beside the bare channel moving the same bytes and
+// answering the same small calls from memory; write_disk: the bare channel
+// also writing the bytes to disk as write_file does (temporary file, flush,
+// rename), which the host's writes are compared with too.
+void Files(benchmark::State& state) {
+  std::map<std::string, Turns> turns;
+  const char* keys[] = {"write_mbps", "read_mbps", "exists_us", "stat_us"};
+  for (auto _ : state) {
+    Json data[2];
+    for (int host = 0; host < 2; ++host) {
+      std::string error;
+      auto r = run_until(program(host, "bench-files"), "bench-files", &error);
+      if (!r) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      data[host] = r->second;
+    }
+    for (const char* key : keys) turns[key].add(data[0].value(key, 0.0), data[1].value(key, 0.0));
+    // The host's write_file beside the bare channel doing the same disk work.
+    turns["write_disk_mbps"].add(data[0].value("write_disk_mbps", 0.0), data[1].value("write_mbps", 0.0));
+    state.SetIterationTime(1);
+  }
+  state.counters["bare_write_disk_mbps"] = middle(turns["write_disk_mbps"].bare);
+  state.counters["write_disk_mbps_ratio"] = middle(turns["write_disk_mbps"].ratio);
+  for (const char* key : keys) {
+    state.counters[std::string("bare_") + key] = middle(turns[key].bare);
+    state.counters[std::string("host_") + key] = middle(turns[key].host);
+    state.counters[std::string(key) + "_ratio"] = middle(turns[key].ratio);
+  }
+}
+
 BENCHMARK(RoundTrip)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StartToLoad)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Files)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -43,12 +43,15 @@ function (config) {
   }
 
   // Resolves with the command's answer (a JSON value, or an ArrayBuffer for
-  // raw bytes); rejects with the error the host sent.
-  function invoke(command, args = {}) {
+  // raw bytes); rejects with the error the host sent. Raw bytes (an
+  // ArrayBuffer or a view) travel as the body as they are; `rawArgs`, the
+  // JSON arguments beside them, in the URL's query.
+  function invoke(command, args = {}, rawArgs = undefined) {
     let url, body;
     try {
       const raw = isBytes(args);
       url = channel + (raw ? 'bytes/' : 'call/') + encode(command);
+      if (raw && rawArgs !== undefined) url += '?' + encode(stringify(rawArgs));
       body = raw ? args : stringify(args);
     } catch (error) {
       return rejected(error);  // arguments that are no JSON, a name that is no text

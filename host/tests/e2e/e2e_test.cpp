@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -63,9 +64,17 @@ class E2E : public ::testing::Test {
     host_.emplace(std::move(*child));
   }
 
-  // The data of the page's next report, which must be `step`.
-  Json report(const std::string& step) {
-    auto line = host_->read_line(30s);
+  // The data of the page's next report, which must be `step`. `nudge`, when
+  // given, is what the user does until the page reports (again every
+  // second): a key or a drag that a window not yet ready lets pass.
+  Json report(const std::string& step, const std::function<void()>& nudge = {}) {
+    std::optional<std::string> line;
+    if (nudge)
+      for (int i = 0; i < 20 && !line; ++i) {
+        nudge();
+        line = host_->read_line(1s);
+      }
+    if (!line) line = host_->read_line(30s);
     if (!line) {
       ADD_FAILURE() << "no report '" << step << "' from the page";
       return Json();
@@ -312,3 +321,80 @@ TEST_F(E2E, ClicksOnLinksToOtherOriginsGoToTheSystemsOpenerAndOthersKeepTheirDef
 }
 
 }  // namespace
+
+// The attachment cache through the real web view and channel: the bytes go
+// raw both ways and come back as they went.
+TEST_F(E2E, KeepsTheAttachmentCacheThroughTheRealChannel) {
+  launch("cache");
+  Json r = report("cache");
+  const fs::path dir = r.value("dir", "");
+  EXPECT_EQ(dir.parent_path(), home_ / "cache") << r.dump();
+  EXPECT_EQ(r.value("exists", false), true);
+  EXPECT_EQ(r.value("size", 0), 10 * 1024 * 1024);
+  EXPECT_EQ(r.value("isFile", false), true);
+  EXPECT_EQ(r.value("same", false), true);
+  EXPECT_EQ(r["listing"], Json::parse(R"([{"name":"att.bin","isDirectory":false,"isFile":true,"isSymlink":false}])"));
+  EXPECT_EQ(r.value("gone", true), false);
+  EXPECT_EQ(r["outside"]["ok"], false);
+  EXPECT_EQ(r["outside"]["value"], "not allowed: /etc/passwd (matches no path scope entry of this window)");
+  EXPECT_FALSE(fs::exists(dir / "ChatMedia"));
+}
+
+// The save dialog as a user answers it: a typed name and Enter give the
+// path, which the page may then write while its neighbour stays refused;
+// Escape cancels, and the page gets null.
+TEST_F(E2E, ASaveDialogAnsweredByTheUserOpensThatPathAlone) {
+  fs::create_directories(home_ / "Documents");
+  launch("dialog");
+  report("dialog-ready");
+  auto dialog = e2e::find_window(display_->display(), "Save report", 15s);
+  ASSERT_TRUE(dialog) << "no save dialog on the screen";
+  std::this_thread::sleep_for(500ms);  // mapped and focused by the window manager
+  ASSERT_TRUE(e2e::press_keys(display_->display(), {"ctrl+a"}));
+  ASSERT_TRUE(e2e::type_text(display_->display(), "report.txt"));
+  std::this_thread::sleep_for(500ms);  // the chooser takes the name before Enter
+  ASSERT_TRUE(e2e::press_keys(display_->display(), {"Return"}));
+
+  Json saved = report("saved");
+  EXPECT_EQ(saved.value("picked", ""), (home_ / "Documents" / "report.txt").string()) << saved.dump();
+  EXPECT_EQ(saved["wrote"]["ok"], true) << saved.dump();
+  EXPECT_EQ(saved["neighbour"]["ok"], false);
+  EXPECT_TRUE(saved["neighbour"]["value"].get<std::string>().starts_with("not allowed: "));
+  std::ifstream written(home_ / "Documents" / "report.txt");
+  std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "report");
+  EXPECT_FALSE(fs::exists(home_ / "Documents" / "other.txt"));
+
+  auto again = e2e::find_window(display_->display(), "Save again", 15s);
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(e2e::wait_for_focus(display_->display(), again->id, 10s));
+  EXPECT_EQ(report("cancelled", [&] { e2e::press_keys(display_->display(), {"Escape"}); })["cancelled"], nullptr);
+}
+
+// A file dragged from another program's window onto the view reaches the
+// page's listener with its path, and the page may read it.
+TEST_F(E2E, AFileDroppedOnTheViewReachesThePage) {
+  const fs::path file = home_ / "Pictures" / "note.txt";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "dropped";
+  launch("drop");
+  report("drop-ready");
+  auto main = main_window();
+  ASSERT_NE(main.id, 0u);
+  auto env = e2e::host_environment(display_->display(), home_);
+  std::string error;
+  auto source = e2e::ChildProcess::start({DRAG_SOURCE_PATH, file.string()}, env, home_ / "source.log", &error);
+  ASSERT_TRUE(source) << error;
+  auto from = e2e::find_window(display_->display(), "drag source", 10s);
+  ASSERT_TRUE(from) << "the drag source did not show";
+  // Dragged again until the page has its drop: a drag before the source is
+  // ready for the button goes nowhere.
+  Json dropped = report("dropped", [&] {
+    e2e::drag(display_->display(), from->id, from->width / 2, from->height / 2, main.id, main.width - 200,
+              main.height - 200);
+  });
+  EXPECT_EQ(dropped["enter"]["paths"], Json::array({file.string()})) << dropped.dump();
+  EXPECT_EQ(dropped["drop"]["paths"], Json::array({file.string()}));
+  EXPECT_TRUE(dropped["drop"]["position"].contains("x"));
+  EXPECT_EQ(dropped["read"]["value"], "dropped");
+}

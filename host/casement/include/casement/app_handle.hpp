@@ -10,6 +10,8 @@
 
 #include "casement/context.hpp"
 #include "casement/json.hpp"
+#include "casement/path_consent.hpp"
+#include "casement/resources.hpp"
 #include "casement/window.hpp"
 
 namespace casement {
@@ -62,6 +64,11 @@ class AppHandle {
   const Context& context() const;
   const AppConfiguration& config() const;
   const PackageIdentity& package_info() const;
+
+  // What each page holds open (files, watches…), by web view.
+  ResourceTable& resources() const;
+  // Paths the user handed to each window (dialog picks, drops).
+  PathConsent& path_consent() const;
 
   // Names of the registered plugins, in registration (and start) order.
   std::vector<std::string> plugin_names() const;

@@ -71,13 +71,15 @@ struct CommandScopes {
 struct Invoke {
   std::string command;  // the name as called
   InvokeBody body;
+  // The JSON arguments that came beside raw bytes (where they go, how).
+  Json raw_args = Json::object();
   std::string window;   // label of the window that holds the page
   std::string webview;  // label of the web view
   Origin origin;
   CommandScopes scopes;
   Resolver resolver;
 
-  // Arguments as JSON; raw bodies have none (an empty object is returned).
+  // Arguments as JSON; for a raw body, the arguments that came beside it.
   const Json& args() const;
 };
 

@@ -15,6 +15,7 @@
 #include "casement/assets.hpp"
 #include "casement/config.hpp"
 #include "casement/error.hpp"
+#include "casement/file_dialog.hpp"
 #include "casement/ipc.hpp"
 #include "casement/window.hpp"
 #include "casement/window_event.hpp"
@@ -35,6 +36,7 @@ struct IpcRequest {
   InvokeBody body;
   std::string webview;  // label of the web view the call came from
   Origin origin;
+  Json raw_args = Json::object();  // beside a raw body: its JSON arguments
 };
 
 // The core's side of one window, handed to the runtime at creation.
@@ -81,6 +83,9 @@ class WindowBackend {
   virtual Result<ScreenFacts> screen() { return fail(ErrorCode::Unavailable, std::string(kNotOnThisRuntimeText)); }
   // Delivers an event to the window's page (queued until its bridge is ready).
   virtual void deliver_event(const std::string& name, const Json& payload) = 0;
+  // Shows the system's file chooser modal to the window; `done` runs once,
+  // on the main thread, when the user has chosen or cancelled.
+  virtual void show_file_dialog(const FileDialogRequest& request, FileDialogDone done);
 };
 
 // The core's side of the whole runtime.

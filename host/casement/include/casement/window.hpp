@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "casement/error.hpp"
+#include "casement/file_dialog.hpp"
 
 namespace casement {
 
@@ -90,6 +91,9 @@ class Window {
   // The monitors and the pointer, as seen from this window's display.
   Result<ScreenFacts> screen() const;
   Result<void> close() const;
+  // The system's file chooser, modal to this window; `done` runs on the main
+  // thread once the user has answered (from any thread; it does not wait).
+  void show_file_dialog(FileDialogRequest request, FileDialogDone done) const;
 
  private:
   friend struct core::Access;

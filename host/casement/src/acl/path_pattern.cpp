@@ -1,6 +1,8 @@
 #include "casement/acl/path_pattern.hpp"
 
 #include <array>
+#include <cstdint>
+#include <functional>
 
 #include "acl/wildcard.hpp"
 #include "casement/acl/glob.hpp"
@@ -77,40 +79,63 @@ std::string path_text(const fs::path& p) {
 
 std::span<const std::string_view> base_directory_variables() { return kVariables; }
 
+namespace {
+
+using Folder = Result<fs::path> (*)(std::string_view);
+struct FolderOf {
+  std::string_view variable;
+  Folder folder;
+};
+// "$LOG" has no folder of its own on the desktop platforms: it is the
+// application's log folder, as "$APPLOG".
+constexpr FolderOf kFolders[] = {
+    {"$APPCACHE", [](std::string_view i) { return paths::app_cache_dir(i); }},
+    {"$APPCONFIG", [](std::string_view i) { return paths::app_config_dir(i); }},
+    {"$APPDATA", [](std::string_view i) { return paths::app_data_dir(i); }},
+    {"$APPLOCALDATA", [](std::string_view i) { return paths::app_local_data_dir(i); }},
+    {"$APPLOG", [](std::string_view i) { return paths::app_log_dir(i); }},
+    {"$AUDIO", [](std::string_view) { return paths::audio_dir(); }},
+    {"$CACHE", [](std::string_view) { return paths::cache_dir(); }},
+    {"$CONFIG", [](std::string_view) { return paths::config_dir(); }},
+    {"$DATA", [](std::string_view) { return paths::data_dir(); }},
+    {"$DESKTOP", [](std::string_view) { return paths::desktop_dir(); }},
+    {"$DOCUMENT", [](std::string_view) { return paths::document_dir(); }},
+    {"$DOWNLOAD", [](std::string_view) { return paths::download_dir(); }},
+    {"$EXE", [](std::string_view) { return paths::executable_dir(); }},
+    {"$FONT", [](std::string_view) { return paths::font_dir(); }},
+    {"$HOME", [](std::string_view) { return paths::home_dir(); }},
+    {"$LOCALDATA", [](std::string_view) { return paths::local_data_dir(); }},
+    {"$LOG", [](std::string_view i) { return paths::app_log_dir(i); }},
+    {"$PICTURE", [](std::string_view) { return paths::picture_dir(); }},
+    {"$PUBLIC", [](std::string_view) { return paths::public_dir(); }},
+    {"$RESOURCE", [](std::string_view) { return paths::resource_dir(); }},
+    {"$RUNTIME", [](std::string_view) { return paths::runtime_dir(); }},
+    {"$TEMP", [](std::string_view) { return paths::temp_dir(); }},
+    {"$TEMPLATE", [](std::string_view) { return paths::template_dir(); }},
+    {"$VIDEO", [](std::string_view) { return paths::video_dir(); }},
+};
+
+}  // namespace
+
+std::optional<std::string_view> base_directory_variable(std::string_view name) {
+  if (name.starts_with('$')) name.remove_prefix(1);
+  for (std::string_view variable : kVariables) {
+    std::string_view bare = variable.substr(1);
+    if (bare.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < bare.size() && same; ++i) same = detail::ascii_lower(bare[i]) == detail::ascii_lower(name[i]);
+    if (same) return variable;
+  }
+  return std::nullopt;
+}
+
+Result<fs::path> base_directory(std::string_view variable, std::string_view identifier) {
+  for (const auto& [name, folder] : kFolders)
+    if (name == variable) return folder(identifier);
+  return fail(ErrorCode::InvalidArgs, "no base directory is named " + std::string(variable));
+}
+
 PathVariables PathVariables::for_app(std::string_view id) {
-  using Folder = Result<fs::path> (*)(std::string_view);
-  struct Entry {
-    std::string_view variable;
-    Folder folder;
-  };
-  // "$LOG" has no folder of its own on the desktop platforms: it is the
-  // application's log folder, as "$APPLOG".
-  static const Entry kFolders[] = {
-      {"$APPCACHE", [](std::string_view i) { return paths::app_cache_dir(i); }},
-      {"$APPCONFIG", [](std::string_view i) { return paths::app_config_dir(i); }},
-      {"$APPDATA", [](std::string_view i) { return paths::app_data_dir(i); }},
-      {"$APPLOCALDATA", [](std::string_view i) { return paths::app_local_data_dir(i); }},
-      {"$APPLOG", [](std::string_view i) { return paths::app_log_dir(i); }},
-      {"$AUDIO", [](std::string_view) { return paths::audio_dir(); }},
-      {"$CACHE", [](std::string_view) { return paths::cache_dir(); }},
-      {"$CONFIG", [](std::string_view) { return paths::config_dir(); }},
-      {"$DATA", [](std::string_view) { return paths::data_dir(); }},
-      {"$DESKTOP", [](std::string_view) { return paths::desktop_dir(); }},
-      {"$DOCUMENT", [](std::string_view) { return paths::document_dir(); }},
-      {"$DOWNLOAD", [](std::string_view) { return paths::download_dir(); }},
-      {"$EXE", [](std::string_view) { return paths::executable_dir(); }},
-      {"$FONT", [](std::string_view) { return paths::font_dir(); }},
-      {"$HOME", [](std::string_view) { return paths::home_dir(); }},
-      {"$LOCALDATA", [](std::string_view) { return paths::local_data_dir(); }},
-      {"$LOG", [](std::string_view i) { return paths::app_log_dir(i); }},
-      {"$PICTURE", [](std::string_view) { return paths::picture_dir(); }},
-      {"$PUBLIC", [](std::string_view) { return paths::public_dir(); }},
-      {"$RESOURCE", [](std::string_view) { return paths::resource_dir(); }},
-      {"$RUNTIME", [](std::string_view) { return paths::runtime_dir(); }},
-      {"$TEMP", [](std::string_view) { return paths::temp_dir(); }},
-      {"$TEMPLATE", [](std::string_view) { return paths::template_dir(); }},
-      {"$VIDEO", [](std::string_view) { return paths::video_dir(); }},
-  };
   PathVariables vars;
   for (const auto& [variable, folder] : kFolders) {
     auto dir = folder(id);
@@ -168,7 +193,12 @@ bool equal_folded(std::string_view a, std::string_view b, bool fold) {
 }
 
 bool part_matches(const PatternPart& part, const std::vector<GlobPattern>& globs, std::string_view component,
-                  bool fold) {
+                  bool fold, bool literal_dot) {
+  // With a literal leading dot, only a pattern that begins with the dot
+  // itself takes a name that begins with one.
+  if (literal_dot && component.starts_with('.') && part.kind != PatternPart::Kind::Literal &&
+      !part.text.starts_with('.'))
+    return false;
   switch (part.kind) {
     case PatternPart::Kind::Literal:
       return equal_folded(part.text, component, fold);
@@ -182,9 +212,52 @@ bool part_matches(const PatternPart& part, const std::vector<GlobPattern>& globs
   return false;
 }
 
+// Matching where "**" may not take a name that begins with a dot: the
+// classic walk assumes a run takes anything, so this one tries every split,
+// each (part, component) pair once.
+template <class IsRun, class One, class RunTakes>
+bool restricted_match(std::size_t parts, std::size_t size, IsRun&& is_run, One&& one, RunTakes&& run_takes) {
+  std::vector<std::int8_t> memo((parts + 1) * (size + 1), -1);
+  std::function<bool(std::size_t, std::size_t)> match = [&](std::size_t p, std::size_t t) -> bool {
+    if (p == parts) return t == size;
+    std::int8_t& known = memo[p * (size + 1) + t];
+    if (known >= 0) return known == 1;
+    bool ok;
+    if (is_run(p))
+      ok = match(p + 1, t) || (t < size && run_takes(t) && match(p, t + 1));
+    else
+      ok = t < size && one(p, t) && match(p + 1, t + 1);
+    known = ok ? 1 : 0;
+    return ok;
+  };
+  return match(0, 0);
+}
+
 }  // namespace
 
-Result<bool> match_path_pattern(std::string_view text, const PathVariables& vars, const NormalPath& path) {
+Result<void> check_path_pattern(std::string_view text) {
+  std::string_view rest = text;
+  if (rest.starts_with('$')) {
+    std::size_t end = 1;
+    while (end < rest.size() && rest[end] != '/' && rest[end] != '\\') ++end;
+    auto variable = rest.substr(0, end);
+    bool known = false;
+    for (std::string_view v : kVariables) known = known || v == variable;
+    if (!known)
+      return fail("the path pattern \"" + std::string(text) + "\" names " + std::string(variable) +
+                  ", which is no base directory");
+    rest = rest.substr(end);
+  }
+  for (auto part : split(rest, PathStyle::Windows)) {
+    if (part == "**" || part.find_first_of("*?[") == std::string_view::npos) continue;
+    if (auto glob = GlobPattern::compile(part); !glob)
+      return fail("the path pattern \"" + std::string(text) + "\" does not parse: " + glob.error().message);
+  }
+  return {};
+}
+
+Result<bool> match_path_pattern(std::string_view text, const PathVariables& vars, const NormalPath& path,
+                                PathMatchOptions options) {
   const PathStyle style = vars.style();
   std::string anchored;
   std::string_view rest = text;
@@ -239,10 +312,16 @@ Result<bool> match_path_pattern(std::string_view text, const PathVariables& vars
     parts.push_back({PatternPart::Kind::AnyDepth, parts.back().text});
   }
   const bool fold = style == PathStyle::Windows;
+  const bool literal_dot = options.require_literal_leading_dot;
   const auto& components = path.components;
-  return wildcard_match(
-      parts.size(), components.size(), [&](std::size_t p) { return parts[p].kind == PatternPart::Kind::AnyDepth; },
-      [&](std::size_t p, std::size_t c) { return part_matches(parts[p], globs, components[c], fold); });
+  auto is_run = [&](std::size_t p) { return parts[p].kind == PatternPart::Kind::AnyDepth; };
+  auto one = [&](std::size_t p, std::size_t c) {
+    return part_matches(parts[p], globs, components[c], fold, literal_dot);
+  };
+  if (literal_dot)
+    return restricted_match(parts.size(), components.size(), is_run, one,
+                            [&](std::size_t c) { return !components[c].starts_with('.'); });
+  return wildcard_match(parts.size(), components.size(), is_run, one);
 }
 
 }  // namespace casement::acl

@@ -39,24 +39,27 @@ bool scope_allows_url(const CommandScopes& scopes, std::string_view text) {
   return url && scope_allows_url(scopes, *url);
 }
 
-std::optional<std::filesystem::path> scoped_path(const CommandScopes& scopes, const std::filesystem::path& candidate,
-                                                 const PathVariables& vars) {
-  auto resolved = resolve_path(candidate);
-  if (!resolved) return std::nullopt;
-  auto u8 = resolved->generic_u8string();
+bool scope_allows_resolved(const CommandScopes& scopes, const std::filesystem::path& resolved,
+                           const PathVariables& vars, PathMatchOptions options) {
+  auto u8 = resolved.generic_u8string();
   auto normal = normal_path(std::string(u8.begin(), u8.end()), vars.style());
-  if (!normal) return std::nullopt;
-  bool ok = allowed_by(scopes, "path", [&](const std::string& text) {
-    auto matches = match_path_pattern(text, vars, *normal);
+  if (!normal) return false;
+  return allowed_by(scopes, "path", [&](const std::string& text) {
+    auto matches = match_path_pattern(text, vars, *normal, options);
     return matches && *matches;
   });
-  if (!ok) return std::nullopt;
+}
+
+std::optional<std::filesystem::path> scoped_path(const CommandScopes& scopes, const std::filesystem::path& candidate,
+                                                 const PathVariables& vars, PathMatchOptions options) {
+  auto resolved = resolve_path(candidate);
+  if (!resolved || !scope_allows_resolved(scopes, *resolved, vars, options)) return std::nullopt;
   return std::move(*resolved);
 }
 
 bool scope_allows_path(const CommandScopes& scopes, const std::filesystem::path& candidate,
-                       const PathVariables& vars) {
-  return scoped_path(scopes, candidate, vars).has_value();
+                       const PathVariables& vars, PathMatchOptions options) {
+  return scoped_path(scopes, candidate, vars, options).has_value();
 }
 
 }  // namespace casement::acl

@@ -52,6 +52,9 @@ const Context& AppHandle::context() const { return core_->context(); }
 const AppConfiguration& AppHandle::config() const { return core_->context().config; }
 const PackageIdentity& AppHandle::package_info() const { return core_->context().package_info; }
 
+ResourceTable& AppHandle::resources() const { return core_->resources(); }
+PathConsent& AppHandle::path_consent() const { return core_->path_consent(); }
+
 std::vector<std::string> AppHandle::plugin_names() const {
   std::vector<std::string> names;
   for (auto& p : core_->plugins()) names.emplace_back(p->name());

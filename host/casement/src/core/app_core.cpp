@@ -93,8 +93,13 @@ void AppCore::fire_run_event(const RunEvent& event) {
   if (run_callback_) guarded("the run-event callback", [&] { run_callback_(app, event); });
 }
 
+void AppCore::page_replaced(const std::string& webview) {
+  events_.pages().clear(webview);
+  resources_.clear(webview);
+}
+
 void AppCore::window_destroyed(const std::string& label) {
-  events_.pages().clear(label);
+  page_replaced(label);
   if (windows_.remove(label)) {
     fire_run_event(run_event::ExitRequested{0});
     runtime_->quit(0);

@@ -31,6 +31,8 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   EventBus& events() { return events_; }
   WorkerPool& pool() { return pool_; }
   const IpcRouter& router() const { return router_; }
+  ResourceTable& resources() { return resources_; }
+  PathConsent& path_consent() { return consent_; }
   AppHandle handle();
 
   // Initialises every plugin in registration order; after a failure the
@@ -40,7 +42,10 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
 
   // Every plugin's hook, then the program's callback; failures are logged.
   void fire_run_event(const RunEvent& event);
-  // A window reported that it is gone: its page listeners go, and after the
+  // A new document replaced the page of `webview`: what the old one
+  // registered and held goes.
+  void page_replaced(const std::string& webview);
+  // A window reported that it is gone: its page listeners and resources go, and after the
   // last window the loop ends.
   void window_destroyed(const std::string& label);
   // The page of `webview` went (navigation or its window's end): every
@@ -66,6 +71,9 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   WindowRegistry windows_;
   EventBus events_{windows_};
   IpcRouter router_;
+  PathConsent consent_;
+  // Declared before the pool: its workers are joined before the table goes.
+  ResourceTable resources_;
   // Last: its threads are joined before anything they might reach goes.
   WorkerPool pool_;
 };

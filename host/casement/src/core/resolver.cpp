@@ -38,7 +38,7 @@ bool Resolver::answered() const { return !state_ || state_->answered.load(); }
 const Json& Invoke::args() const {
   static const Json kEmpty = Json::object();
   if (const auto* json = std::get_if<Json>(&body)) return *json;
-  return kEmpty;
+  return raw_args.is_object() ? raw_args : kEmpty;
 }
 
 }  // namespace casement

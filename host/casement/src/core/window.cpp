@@ -67,4 +67,17 @@ Result<ScreenFacts> Window::screen() const {
 }
 Result<void> Window::close() const { return with_backend<void>([](WindowBackend& b) { return b.close(); }); }
 
+void Window::show_file_dialog(FileDialogRequest request, FileDialogDone done) const {
+  app_->runtime().post([app = app_, label = label_, request = std::move(request), done = std::move(done)] {
+    auto backend = app->windows().find(label);
+    if (!backend) return done(fail(ErrorCode::WindowGone, std::string(kWindowGoneText)));
+    backend->show_file_dialog(request, done);
+  });
+}
+
+// A runtime without a file chooser says so.
+void WindowBackend::show_file_dialog(const FileDialogRequest&, FileDialogDone done) {
+  done(fail(ErrorCode::Unavailable, "this runtime has no file chooser"));
+}
+
 }  // namespace casement

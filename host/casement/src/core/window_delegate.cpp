@@ -2,6 +2,7 @@
 
 #include "core/app_core.hpp"
 #include "core/asset_protocol.hpp"
+#include "core/drag_drop.hpp"
 #include "core/guard.hpp"
 
 namespace casement::core {
@@ -13,6 +14,7 @@ void WindowDelegateImpl::on_window_event(const WindowEvent& event) {
   for (auto& plugin : app->plugins())
     guarded("a plugin's window-event hook", [&] { plugin->on_window_event(window, event); });
   for (auto& handler : app->window_handlers()) guarded("a window-event handler", [&] { handler(window, event); });
+  if (const auto* drag = std::get_if<window_event::DragDrop>(&event)) deliver_drag_drop(*app, label_, *drag);
   app->fire_run_event(run_event::Window{label_, event});
   if (std::holds_alternative<window_event::Destroyed>(event)) {
     app->page_closed(label_);
@@ -29,6 +31,7 @@ void WindowDelegateImpl::on_ipc(IpcRequest request, Resolver resolver) {
   Invoke call;
   call.command = std::move(request.command);
   call.body = std::move(request.body);
+  call.raw_args = std::move(request.raw_args);
   call.window = label_;
   call.webview = request.webview.empty() ? label_ : std::move(request.webview);
   call.origin = std::move(request.origin);
@@ -44,7 +47,7 @@ AssetResponse WindowDelegateImpl::on_asset(std::string_view path) {
 
 void WindowDelegateImpl::on_navigation(const std::string&) {
   if (auto app = app_.lock()) {
-    app->events().pages().clear(label_);
+    app->page_replaced(label_);
     app->page_closed(label_);
   }
 }

@@ -15,6 +15,8 @@ std::vector<std::shared_ptr<Plugin>> core_modules();
 std::shared_ptr<Plugin> make_app_module();
 std::shared_ptr<Plugin> make_event_module();
 std::shared_ptr<Plugin> make_window_module();
+std::shared_ptr<Plugin> make_path_module();
+std::shared_ptr<Plugin> make_resources_module();
 std::shared_ptr<Plugin> make_webview_module();
 // A module whose commands this program has nothing for: each is answered
 // with unavailable_text.

@@ -128,3 +128,37 @@ TEST(PathPattern, WindowsPathsCompareWithoutCaseAndWithEitherSeparator) {
   ASSERT_TRUE(unc);
   EXPECT_EQ(unc->components, (std::vector<std::string>{"//server/share", "x"}));
 }
+
+// With a literal leading dot, no wildcard takes a name that begins with one;
+// without it (the application's setting) they all do.
+TEST(PathPattern, ALiteralLeadingDotIsKeptFromEveryWildcardWhenAskedFor) {
+  PathVariables vars(PathStyle::Posix);
+  vars.set("$HOME", std::string("/home/ann"));
+  struct Case {
+    const char* pattern;
+    const char* path;
+    bool loose, strict;
+  };
+  const Case cases[] = {
+      {"$HOME/*", "/home/ann/.bashrc", true, false},
+      {"$HOME/?bashrc", "/home/ann/.bashrc", true, false},
+      {"$HOME/.*", "/home/ann/.bashrc", true, true},
+      {"$HOME/**", "/home/ann/.config/app/x", true, false},
+      {"$HOME/**", "/home/ann/docs/x", true, true},
+      {"$HOME/**/x", "/home/ann/a/.b/x", true, false},
+      {"$HOME/.config/**", "/home/ann/.config/app/x", true, true},
+  };
+  for (const auto& c : cases) {
+    auto path = normal_path(c.path, PathStyle::Posix);
+    EXPECT_EQ(*match_path_pattern(c.pattern, vars, *path), c.loose) << c.pattern << " ~ " << c.path;
+    EXPECT_EQ(*match_path_pattern(c.pattern, vars, *path, {.require_literal_leading_dot = true}), c.strict)
+        << c.pattern << " ~ " << c.path << " (literal dot)";
+  }
+}
+
+TEST(PathPattern, APatternIsCheckedBeforeItIsEverMatched) {
+  for (const char* good : {"$APPCACHE/ChatMedia/**/*", "ChatMedia", "/opt/[a-z]*", "$HOME/*"})
+    EXPECT_TRUE(casement::acl::check_path_pattern(good)) << good;
+  for (const char* bad : {"$NOSUCH/x", "$APPCACHE/[ab", "$home/*"})
+    EXPECT_FALSE(casement::acl::check_path_pattern(bad)) << bad;
+}

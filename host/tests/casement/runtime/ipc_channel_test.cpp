@@ -12,6 +12,28 @@ namespace {
 
 Bytes bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
+// The JSON arguments beside raw bytes, from the bytes call's query.
+TEST(ChannelRawArgs, ReadsAnObjectOrRefusesWithItsText) {
+  EXPECT_EQ(*channel::decode_raw_args(""), Json::object());
+  EXPECT_EQ(*channel::decode_raw_args("%7B%22path%22%3A%22a%2Fb%22%7D"), Json({{"path", "a/b"}}));
+  struct Case {
+    std::string query;
+    std::string text;
+  };
+  const Case refused[] = {
+      {"%ZZ", std::string(channel::kBadArgsText)},
+      {"%FF", std::string(channel::kBadArgsText)},
+      {"%5B1%5D", std::string(channel::kNotObjectText)},
+      {"%7B", channel::not_json_text("syntax error at byte 2")},
+      {std::string(3 * channel::kMaxRawArgsBytes + 1, 'a'), channel::body_too_large_text()},
+  };
+  for (const auto& c : refused) {
+    auto args = channel::decode_raw_args(c.query);
+    ASSERT_FALSE(args) << c.query.substr(0, 16);
+    EXPECT_EQ(args.error().message, c.text) << c.query.substr(0, 16);
+  }
+}
+
 TEST(ChannelPath, ReadsRouteAndName) {
   struct Case {
     std::string path;

@@ -24,6 +24,7 @@ std::string_view ui_frame();
 std::string_view ui_bench_page();
 std::string_view ui_load_js();
 std::string_view ui_roundtrip_js();
+std::string_view ui_files_js();
 }  // namespace probe
 
 namespace {
@@ -53,8 +54,10 @@ void replace(std::string& text, std::string_view marker, std::string_view with) 
 // the frame's script (page hashes). The other inline script is not listed.
 std::shared_ptr<casement::AssetProvider> probe_assets(const std::string& scenario) {
   // The benchmarks' pages: the bare program's, with the bridge's calls.
-  if (scenario == "bench-load" || scenario == "bench-roundtrip") {
-    std::string_view script = scenario == "bench-load" ? probe::ui_load_js() : probe::ui_roundtrip_js();
+  if (scenario == "bench-load" || scenario == "bench-roundtrip" || scenario == "bench-files") {
+    std::string_view script = scenario == "bench-load"        ? probe::ui_load_js()
+                              : scenario == "bench-roundtrip" ? probe::ui_roundtrip_js()
+                                                              : probe::ui_files_js();
     std::string page(probe::ui_bench_page());
     replace(page, "{{SCRIPT}}", script);
     return std::make_shared<MemoryAssets>(

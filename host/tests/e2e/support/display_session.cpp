@@ -384,6 +384,103 @@ bool click(const std::string& display, unsigned long window, int x, int y) {
   return true;
 }
 
+namespace {
+
+bool fake_key(Display* xd, const std::string& name, bool press) {
+  KeySym sym = XStringToKeysym(name.c_str());
+  if (sym == NoSymbol) return false;
+  KeyCode code = XKeysymToKeycode(xd, sym);
+  if (code == 0) return false;
+  XTestFakeKeyEvent(xd, code, press ? True : False, CurrentTime);
+  return true;
+}
+
+std::string keysym_name(char c) {
+  switch (c) {
+    case '.': return "period";
+    case '_': return "underscore";
+    case '-': return "minus";
+    case '/': return "slash";
+    case ' ': return "space";
+    default: return std::string(1, c);
+  }
+}
+
+}  // namespace
+
+bool wait_for_focus(const std::string& display, unsigned long window, std::chrono::milliseconds timeout) {
+  auto d = open_display(display);
+  if (!d) return false;
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  do {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d.get(), &focus, &revert);
+    // The focus may rest on a child of the client window.
+    for (Window w = focus; w != 0 && w != PointerRoot;) {
+      if (w == window) return true;
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(d.get(), w, &root, &parent, &children, &count)) break;
+      if (children) XFree(children);
+      if (parent == root) break;
+      w = parent;
+    }
+    std::this_thread::sleep_for(20ms);
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+bool press_keys(const std::string& display, const std::vector<std::string>& keys) {
+  auto d = open_display(display);
+  int event_base, error_base, major, minor;
+  if (!d || !XTestQueryExtension(d.get(), &event_base, &error_base, &major, &minor)) return false;
+  for (const std::string& key : keys) {
+    auto plus = key.find('+');
+    std::string held = plus == std::string::npos ? "" : key.substr(0, plus);
+    std::string main = plus == std::string::npos ? key : key.substr(plus + 1);
+    if (held == "ctrl") held = "Control_L";
+    if (!held.empty() && !fake_key(d.get(), held, true)) return false;
+    if (!fake_key(d.get(), main, true) || !fake_key(d.get(), main, false)) return false;
+    if (!held.empty()) fake_key(d.get(), held, false);
+    XSync(d.get(), False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+  return true;
+}
+
+bool type_text(const std::string& display, const std::string& text) {
+  std::vector<std::string> keys;
+  for (char c : text) keys.push_back(keysym_name(c));
+  return press_keys(display, keys);
+}
+
+bool drag(const std::string& display, unsigned long from, int fx, int fy, unsigned long to, int tx, int ty) {
+  auto d = open_display(display);
+  int event_base, error_base, major, minor;
+  if (!d || !XTestQueryExtension(d.get(), &event_base, &error_base, &major, &minor)) return false;
+  Display* xd = d.get();
+  Window child;
+  int ax = 0, ay = 0, bx = 0, by = 0;
+  if (!XTranslateCoordinates(xd, from, DefaultRootWindow(xd), fx, fy, &ax, &ay, &child) ||
+      !XTranslateCoordinates(xd, to, DefaultRootWindow(xd), tx, ty, &bx, &by, &child))
+    return false;
+  auto move = [&](int x, int y) {
+    XTestFakeMotionEvent(xd, -1, x, y, CurrentTime);
+    XSync(xd, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  move(ax, ay);
+  XTestFakeButtonEvent(xd, 1, True, CurrentTime);
+  XSync(xd, False);
+  constexpr int kSteps = 30;
+  for (int i = 1; i <= kSteps; ++i) move(ax + (bx - ax) * i / kSteps, ay + (by - ay) * i / kSteps);
+  for (int i = 0; i < 5; ++i) move(bx + (i % 2), by);  // the target sees the pointer settle
+  XTestFakeButtonEvent(xd, 1, False, CurrentTime);
+  XSync(xd, False);
+  return true;
+}
+
 bool Screenshot::contains(unsigned char r, unsigned char g, unsigned char b) const {
   for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
     if (rgb[i] == r && rgb[i + 1] == g && rgb[i + 2] == b) return true;

@@ -92,6 +92,18 @@ bool request_close(const std::string& display, unsigned long window);
 // A press and release of the primary button at (x, y) of the window, as the
 // pointer gives it (the X test extension).
 bool click(const std::string& display, unsigned long window, int x, int y);
+// Waits until the keyboard's focus is in `window` (or one inside it).
+bool wait_for_focus(const std::string& display, unsigned long window, std::chrono::milliseconds timeout);
+// Keys pressed and released in turn, as the keyboard gives them (the X test
+// extension), to whichever window has the focus: each a keysym name ("a",
+// "Return", "Escape", "period"); a name with "+" ("ctrl+a") holds the first.
+bool press_keys(const std::string& display, const std::vector<std::string>& keys);
+// Text typed key by key (letters, digits and "._-/").
+bool type_text(const std::string& display, const std::string& text);
+// A drag with the primary button from (fx, fy) of one window to (tx, ty) of
+// another, in small steps as a hand moves.
+bool drag(const std::string& display, unsigned long from, int fx, int fy, unsigned long to, int tx, int ty);
+
 struct Screenshot {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;  // rows from the top

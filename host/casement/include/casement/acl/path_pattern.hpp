@@ -61,16 +61,36 @@ struct NormalPath {
 // Lexical only. Nothing when the text is relative or holds a NUL byte.
 std::optional<NormalPath> normal_path(std::string_view absolute, PathStyle style);
 
+// The folder a base-directory variable ("$APPCACHE") stands for on this
+// platform, links not resolved; the application's own folders are named by
+// `identifier`.
+Result<std::filesystem::path> base_directory(std::string_view variable, std::string_view identifier);
+// The variable a directory name stands for, the dollar sign and case aside:
+// "AppCache", "appcache" and "$APPCACHE" are "$APPCACHE".
+std::optional<std::string_view> base_directory_variable(std::string_view name);
+
+struct PathMatchOptions {
+  // A name that begins with a dot is matched only by a pattern component
+  // that begins with the dot too: "*", "?", "[.]" and "**" pass over it.
+  bool require_literal_leading_dot = false;
+};
+
+// Whether the pattern can ever match: its variable is one of the 24 and every
+// glob in it compiles. Patterns are checked so once, while the context is
+// built, so that a faulty one stops the start instead of matching nothing.
+Result<void> check_path_pattern(std::string_view pattern);
+
 // Whether `path` matches a path pattern of a scope: "$VAR/rest", an absolute
 // pattern, or a relative one (anchored at kRelativePatternBase). In the rest,
 // "*", "?" and "[...]" stand within one component (names that begin with a
-// dot included), "**" as a whole component for any number of components; a
+// dot included, unless the options say otherwise), "**" as a whole component for any number of components; a
 // final "/**" stands for everything below the folder, not the folder itself.
 // The folder a variable names is taken literally, whatever characters it
 // holds. Fails when the pattern names a variable that has no folder here or
 // holds an unclosed "[". Patterns are matched straight from their text:
 // plugins check a call against a few dozen of them.
-Result<bool> match_path_pattern(std::string_view pattern, const PathVariables& vars, const NormalPath& path);
+Result<bool> match_path_pattern(std::string_view pattern, const PathVariables& vars, const NormalPath& path,
+                                PathMatchOptions options = {});
 
 // The candidate as the system will find it: made absolute (against the
 // working folder), separators folded, "." and ".." resolved and symbolic

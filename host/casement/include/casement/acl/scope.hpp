@@ -28,8 +28,11 @@ bool scope_allows_url(const CommandScopes& scopes, std::string_view url);
 // before matching; the resolved path is returned when it is allowed, and it is
 // the path the command must act on, so that the check and the act agree.
 std::optional<std::filesystem::path> scoped_path(const CommandScopes& scopes, const std::filesystem::path& candidate,
-                                                 const PathVariables& vars);
+                                                 const PathVariables& vars, PathMatchOptions options = {});
 bool scope_allows_path(const CommandScopes& scopes, const std::filesystem::path& candidate,
-                       const PathVariables& vars);
+                       const PathVariables& vars, PathMatchOptions options = {});
+// The same for a path already resolved: matched as it stands.
+bool scope_allows_resolved(const CommandScopes& scopes, const std::filesystem::path& resolved,
+                           const PathVariables& vars, PathMatchOptions options = {});
 
 }  // namespace casement::acl

@@ -36,6 +36,11 @@ struct WindowState {
   std::string url;
 };
 
+// How the user answers a file chooser of a window: the paths chosen, or
+// nothing for a cancel. Without one every chooser is cancelled.
+using DialogAnswerer =
+    std::function<std::optional<std::vector<std::string>>(const std::string& label, const FileDialogRequest&)>;
+
 struct ReceivedEvent {
   std::string window;
   std::string name;
@@ -66,14 +71,19 @@ class System : public std::enable_shared_from_this<System> {
   // ---- driven by tests ----
   // A page call from the page of `label`; `on_answer` runs on the main thread.
   // Fails at once (on the calling thread) when there is no such window.
+  // `raw_args`: the JSON arguments beside a raw body.
   void invoke(const std::string& label, std::string command, InvokeBody body, Origin origin,
-              std::function<void(InvokeResponse)> on_answer);
+              std::function<void(InvokeResponse)> on_answer, Json raw_args = Json::object());
   // The same, waiting for the answer; from a thread other than the main one.
   InvokeResponse invoke_wait(const std::string& label, std::string command, InvokeBody body,
-                             Origin origin = Origin::local());
+                             Origin origin = Origin::local(), Json raw_args = Json::object());
 
   // What the user or the system does to a window (posted to the main thread).
   void user_focus(const std::string& label, bool gained);
+  // Files dragged over the window's view and dropped (or not).
+  void user_drag(const std::string& label, window_event::DragDrop drag);
+  // The file choosers opened from now on are answered so.
+  void answer_file_dialogs(DialogAnswerer answer);
   void user_minimize(const std::string& label);
   void user_close(const std::string& label);
   void set_realized(const std::string& label, bool realized);

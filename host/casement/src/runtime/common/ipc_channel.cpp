@@ -73,15 +73,16 @@ Result<Target> parse_path(std::string_view path) {
   return target;
 }
 
-Result<InvokeBody> decode_body(Route route, Bytes body) {
-  if (body.size() > kMaxBodyBytes) return fail(ErrorCode::InvalidArgs, body_too_large_text());
-  if (route == Route::Bytes) return InvokeBody(std::move(body));
-  if (body.empty()) return InvokeBody(Json::object());  // a call without arguments
-  Json args = Json::parse(body.begin(), body.end(), nullptr, false);
+namespace {
+
+// The body's JSON arguments, or why they are refused (the text is not
+// echoed back).
+Result<Json> parse_args(std::string_view text) {
+  if (text.empty()) return Json::object();  // a call without arguments
+  Json args = Json::parse(text.begin(), text.end(), nullptr, false);
   if (args.is_discarded()) {
-    // Say where it went wrong without echoing the body back.
     try {
-      [[maybe_unused]] Json ignored = Json::parse(body.begin(), body.end());
+      [[maybe_unused]] Json ignored = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
       return fail(ErrorCode::InvalidArgs, not_json_text("syntax error at byte " + std::to_string(e.byte)));
     } catch (const Json::out_of_range&) {
@@ -93,7 +94,24 @@ Result<InvokeBody> decode_body(Route route, Bytes body) {
     return fail(ErrorCode::InvalidArgs, not_json_text("syntax error"));
   }
   if (!args.is_object()) return fail(ErrorCode::InvalidArgs, std::string(kNotObjectText));
-  return InvokeBody(std::move(args));
+  return args;
+}
+
+}  // namespace
+
+Result<Json> decode_raw_args(std::string_view query) {
+  if (query.size() > 3 * kMaxRawArgsBytes) return fail(ErrorCode::InvalidArgs, body_too_large_text());
+  auto text = percent_decode(query);
+  if (!text) return fail(ErrorCode::InvalidArgs, std::string(kBadArgsText));
+  return parse_args(*text);
+}
+
+Result<InvokeBody> decode_body(Route route, Bytes body) {
+  if (body.size() > kMaxBodyBytes) return fail(ErrorCode::InvalidArgs, body_too_large_text());
+  if (route == Route::Bytes) return InvokeBody(std::move(body));
+  auto args = parse_args(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+  if (!args) return std::unexpected(args.error());
+  return InvokeBody(std::move(*args));
 }
 
 Answer encode(const InvokeResponse& response) {

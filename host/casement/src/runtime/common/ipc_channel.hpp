@@ -4,7 +4,8 @@
 // a custom scheme (WebKitGTK; WebView2 through its resource requests):
 //
 //   POST {channel}/call/{name}    body: the JSON arguments (UTF-8)
-//   POST {channel}/bytes/{name}   body: raw bytes
+//   POST {channel}/bytes/{name}[?{args}]   body: raw bytes; {args} the JSON
+//                                 arguments beside them, percent-encoded
 //   GET  {channel}/event/{id}     a large event payload the page was told of
 //   POST {channel}/part/{upload}  one piece of a large body (engines that drop
 //                                 large request bodies); the call that
@@ -63,6 +64,12 @@ struct Target {
 Result<Target> parse_path(std::string_view path);
 // The method a route takes: POST for calls and pieces, GET for event payloads.
 std::string_view method_for(Route route);
+
+// The arguments beside raw bytes: the query of a bytes call's URL (without
+// its "?"), percent-encoded JSON; an empty query is no arguments.
+inline constexpr std::size_t kMaxRawArgsBytes = 256u * 1024;
+inline constexpr std::string_view kBadArgsText = "the arguments beside the bytes are not percent-encoded UTF-8";
+Result<Json> decode_raw_args(std::string_view query);
 
 // The call's body for its route: JSON arguments (an object) or raw bytes.
 Result<InvokeBody> decode_body(Route route, Bytes body);

@@ -147,10 +147,19 @@ void serve_channel_request(Engine& engine, WebKitURISchemeRequest* request) {
   if (!bytes) return answer(request, channel::reject(bytes.error().message));
   auto body = channel::decode_body(target->route, std::move(*bytes));
   if (!body) return answer(request, channel::reject(body.error().message));
+  Json raw_args = Json::object();
+  if (target->route == channel::Route::Bytes) {
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    std::string_view full = uri ? uri : "";
+    auto mark = full.find('?');
+    auto args = channel::decode_raw_args(mark == std::string_view::npos ? "" : full.substr(mark + 1));
+    if (!args) return answer(request, channel::reject(args.error().message));
+    raw_args = std::move(*args);
+  }
 
   const char* page = webkit_web_view_get_uri(view);
   IpcRequest call{std::move(target->name), std::move(*body), core->label,
-                  detail::judge(origins().page, page ? page : "", request_origin(request))};
+                  detail::judge(origins().page, page ? page : "", request_origin(request)), std::move(raw_args)};
 
   auto held = std::make_shared<HeldRequest>(request);
   std::weak_ptr<TaskQueue> queue = engine.queue;

@@ -257,6 +257,10 @@ class GtkWindowBackend final : public WindowBackend {
     return {};
   }
   void deliver_event(const std::string& name, const Json& payload) override { core_->deliver(name, payload); }
+  void show_file_dialog(const FileDialogRequest& request, FileDialogDone done) override {
+    if (!core_->window) return done(fail(ErrorCode::WindowGone, std::string(kWindowGoneText)));
+    gtk::show_file_dialog(*core_, request, std::move(done));
+  }
 
  private:
   template <class F>
@@ -337,6 +341,7 @@ Result<std::unique_ptr<WindowBackend>> create_gtk_window(const std::shared_ptr<E
   connect(window, "destroy", on_destroy, core);
   connect(view, "load-changed", on_load_changed, core);
   connect(view, "web-process-terminated", on_web_process_terminated, core);
+  if (settings.dragDropEnabled) take_drops(core);
 
   webkit_web_view_load_uri(core->view, detail::window_url(origins(), settings.url).c_str());
   if (settings.visible) {

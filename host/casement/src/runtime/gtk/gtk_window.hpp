@@ -54,6 +54,11 @@ struct WindowCore : std::enable_shared_from_this<WindowCore> {
   void flush_events();
 };
 
+// The system's file chooser, modal to the window (gtk_file_dialog.cpp).
+void show_file_dialog(WindowCore& core, const FileDialogRequest& request, FileDialogDone done);
+// The view's drags of files become the window's events (gtk_drag_drop.cpp).
+void take_drops(const std::shared_ptr<WindowCore>& core);
+
 Result<std::unique_ptr<WindowBackend>> create_gtk_window(const std::shared_ptr<Engine>& engine,
                                                          const WindowSettings& settings,
                                                          std::shared_ptr<WindowDelegate> delegate);

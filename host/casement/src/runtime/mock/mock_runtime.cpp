@@ -22,6 +22,7 @@ struct System::Impl {
   std::vector<std::string> journal;
   std::vector<ReceivedEvent> events;
   std::function<void(const ReceivedEvent&)> observer;
+  DialogAnswerer dialogs;
 
   void post(std::function<void()> task) {
     {
@@ -131,6 +132,15 @@ class MockWindow final : public WindowBackend {
     auto label = label_;
     sys_->post([sys, label] { sys->destroy(label); });
     return {};
+  }
+  void show_file_dialog(const FileDialogRequest& request, FileDialogDone done) override {
+    DialogAnswerer answer;
+    {
+      std::lock_guard lock(sys_->mutex);
+      sys_->journal.push_back(label_ + ":file_dialog");
+      answer = sys_->dialogs;
+    }
+    done(answer ? answer(label_, request) : std::nullopt);
   }
   void deliver_event(const std::string& name, const Json& payload) override {
     ReceivedEvent event{label_, name, payload};
@@ -304,14 +314,14 @@ void System::on_event(std::function<void(const ReceivedEvent&)> observer) {
 }
 
 void System::invoke(const std::string& label, std::string command, InvokeBody body, Origin origin,
-                    std::function<void(InvokeResponse)> on_answer) {
+                    std::function<void(InvokeResponse)> on_answer, Json raw_args) {
   auto impl = impl_;
   if (!impl->delegate(label)) {
     on_answer(InvokeResponse{false, Json("window " + label + " not found")});
     return;
   }
   impl->post([impl, label, command = std::move(command), body = std::move(body), origin = std::move(origin),
-              on_answer = std::move(on_answer)]() mutable {
+              on_answer = std::move(on_answer), raw_args = std::move(raw_args)]() mutable {
     auto d = impl->delegate(label);
     if (!d) {
       on_answer(InvokeResponse{false, Json("window " + label + " not found")});
@@ -325,16 +335,30 @@ void System::invoke(const std::string& label, std::string command, InvokeBody bo
         impl->post([on_answer, response = std::move(response)]() mutable { on_answer(std::move(response)); });
       }
     });
-    d->on_ipc(IpcRequest{std::move(command), std::move(body), label, std::move(origin)}, std::move(resolver));
+    d->on_ipc(IpcRequest{std::move(command), std::move(body), label, std::move(origin), std::move(raw_args)},
+              std::move(resolver));
   });
 }
 
-InvokeResponse System::invoke_wait(const std::string& label, std::string command, InvokeBody body, Origin origin) {
+InvokeResponse System::invoke_wait(const std::string& label, std::string command, InvokeBody body, Origin origin,
+                                   Json raw_args) {
   auto promise = std::make_shared<std::promise<InvokeResponse>>();
   auto future = promise->get_future();
   invoke(label, std::move(command), std::move(body), std::move(origin),
-         [promise](InvokeResponse r) { promise->set_value(std::move(r)); });
+         [promise](InvokeResponse r) { promise->set_value(std::move(r)); }, std::move(raw_args));
   return future.get();
+}
+
+void System::answer_file_dialogs(DialogAnswerer answer) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->dialogs = std::move(answer);
+}
+
+void System::user_drag(const std::string& label, window_event::DragDrop drag) {
+  auto impl = impl_;
+  impl->post([impl, label, drag = std::move(drag)] {
+    if (auto d = impl->delegate(label)) d->on_window_event(drag);
+  });
 }
 
 void System::user_focus(const std::string& label, bool gained) {

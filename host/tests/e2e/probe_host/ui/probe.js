@@ -230,6 +230,62 @@ const scenarios = {
     await report('pointer', await withTimeout(clicked, 20000, 'the pointer click'));
   },
 
+  // A save dialog that the user answers by typing a name and pressing
+  // Enter; the pick may be written, its neighbour not; then one cancelled.
+  async dialog() {
+    await loaded;
+    const home = await invoke('plugin:path|resolve_directory', { directory: 'Home' });
+    const docs = home + '/Documents';
+    await report('dialog-ready', {});
+    const picked = await invoke('plugin:dialog|save', { options: { title: 'Save report', defaultPath: docs } });
+    const bytes = (text) => new TextEncoder().encode(text);
+    const wrote = await settle(invoke('plugin:fs|write_file', bytes('report'), { path: picked }));
+    const neighbour = await settle(invoke('plugin:fs|write_file', bytes('x'), { path: docs + '/other.txt' }));
+    await report('saved', { picked, wrote, neighbour });
+    const cancelled = await invoke('plugin:dialog|save', { options: { title: 'Save again' } });
+    await report('cancelled', { cancelled });
+  },
+
+  // A file dragged from another window and dropped on the view.
+  async drop() {
+    await loaded;
+    let entered, dropped;
+    const enter = new Promise((resolve) => (entered = resolve));
+    const drop = new Promise((resolve) => (dropped = resolve));
+    await ipc.listen('casement://drag-enter', (e) => entered(e.payload));
+    await ipc.listen('casement://drag-drop', (e) => dropped(e.payload));
+    await report('drop-ready', {});
+    const payload = await withTimeout(drop, 30000, 'the drop');
+    const read = await settle(invoke('plugin:fs|read_text_file', { path: payload.paths[0] }));
+    await report('dropped', { enter: await enter, drop: payload, read });
+  },
+
+  // The interface's attachment cache, as it keeps it: the folder, a file of
+  // 10 MB in and back out byte for byte, the listing, the removal.
+  async cache() {
+    const fsCall = (name, args) => invoke('plugin:fs|' + name, args);
+    const dir = await invoke('plugin:path|resolve_directory', { directory: 'AppCache' });
+    const sub = await invoke('plugin:path|join', { paths: ['ChatMedia', 'conv-1'] });
+    const options = { baseDir: 'AppCache' };
+    await fsCall('mkdir', { path: sub, options: { baseDir: 'AppCache', recursive: true } });
+    const data = new Uint8Array(10 * 1024 * 1024);
+    for (let i = 0; i < data.length; i++) data[i] = (i * 31 + (i >> 12)) & 0xff;
+    const file = sub + '/att.bin';
+    await invoke('plugin:fs|write_file', data, { path: file, options });
+    const exists = await fsCall('exists', { path: file, options });
+    const stat = await fsCall('stat', { path: dir + '/' + file });
+    const back = new Uint8Array(await fsCall('read_file', { path: file, options }));
+    let same = back.length === data.length;
+    for (let i = 0; same && i < data.length; i++) same = back[i] === data[i];
+    const listing = await fsCall('read_dir', { path: sub, options });
+    const outside = await settle(fsCall('read_file', { path: '/etc/passwd' }));
+    await fsCall('remove', { path: 'ChatMedia', options: { baseDir: 'AppCache', recursive: true } });
+    const gone = await fsCall('exists', { path: file, options });
+    await report('cache', {
+      dir, exists, size: stat.size, isFile: stat.isFile, same, listing, gone, outside,
+    });
+  },
+
 };
 
 (async () => {
