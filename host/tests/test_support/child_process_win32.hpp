@@ -13,28 +13,9 @@
 #include <vector>
 
 #include "casement/platform/win32/unique_handle.hpp"
+#include "plugins/process/windows_command_line.hpp"
 
 namespace test_support {
-
-// One item of a command line, quoted so that the C runtime's and
-// CommandLineToArgvW's reading give it back as it is.
-inline std::wstring quote_argument(std::wstring_view arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring_view::npos) return std::wstring(arg);
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes count only before a quote: there each is doubled.
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
-}
 
 class Win32ChildProcess {
  public:
@@ -53,7 +34,7 @@ class Win32ChildProcess {
     SetHandleInformation(stdout_.get(), HANDLE_FLAG_INHERIT, 0);
 
     std::wstring command_line;
-    for (const auto& a : options.argv) command_line += (command_line.empty() ? L"" : L" ") + quote_argument(a);
+    for (const auto& a : options.argv) command_line += (command_line.empty() ? L"" : L" ") + casement::plugins::process::quote_argument(a);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;

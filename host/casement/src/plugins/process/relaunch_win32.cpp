@@ -12,12 +12,21 @@ namespace casement::plugins::process {
 
 namespace {
 
-void append_quoted(std::wstring& out, const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    out += arg;
-    return;
+Result<std::wstring> module_path() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return fail("the program's path cannot be read: " + win32::system_error_text());
+    if (n < buffer.size()) return std::wstring(buffer.data(), n);
+    buffer.resize(buffer.size() * 2);
   }
-  out += L'"';
+}
+
+}  // namespace
+
+std::wstring quote_argument(std::wstring_view arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring_view::npos) return std::wstring(arg);
+  std::wstring out = L"\"";
   std::size_t slashes = 0;
   for (wchar_t c : arg) {
     if (c == L'\\') {
@@ -31,20 +40,8 @@ void append_quoted(std::wstring& out, const std::wstring& arg) {
   }
   // ... and before the closing one.
   out.append(slashes * 2, L'\\');
-  out += L'"';
+  return out + L"\"";
 }
-
-Result<std::wstring> module_path() {
-  std::vector<wchar_t> buffer(MAX_PATH);
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0) return fail("the program's path cannot be read: " + win32::system_error_text());
-    if (n < buffer.size()) return std::wstring(buffer.data(), n);
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
-}  // namespace
 
 std::wstring windows_command_line(const CommandLine& args, const std::wstring& program) {
   std::wstring first = args.empty() ? program : win32::to_wide(args.front());
@@ -52,7 +49,7 @@ std::wstring windows_command_line(const CommandLine& args, const std::wstring& p
   std::wstring out = L"\"" + first + L"\"";
   for (std::size_t i = 1; i < args.size(); ++i) {
     out += L' ';
-    append_quoted(out, win32::to_wide(args[i]));
+    out += quote_argument(win32::to_wide(args[i]));
   }
   return out;
 }
